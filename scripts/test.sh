@@ -1,0 +1,10 @@
+#!/bin/sh
+# test.sh - builds and runs every test twice: in the release build and under
+# AddressSanitizer with UndefinedBehaviorSanitizer.
+set -e
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+for preset in release asan; do
+  echo "=== $preset ==="
+  cmake --workflow --preset "$preset"
+done

@@ -1,0 +1,120 @@
+// api_console.cpp - exported functions that redirect an instance's console
+// to host memory or files, and let the host look at the program text around
+// the place where a run stopped.
+#include <cstring>
+
+#include "api/registry.h"
+
+using namespace zu;
+
+namespace {
+
+std::size_t input_length(const char *text, int size) {
+  if (text == nullptr) return 0;
+  // A negative size has no bound of its own; the only safe end to read up
+  // to is the text's NUL.
+  return size > 0 ? static_cast<std::size_t>(size) : std::strlen(text);
+}
+
+void attach_console_input(zu_tarvo &t, std::istream *s) {
+  t.input_lexer.attach(s);
+}
+
+}  // namespace
+
+extern "C" {
+
+ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    auto fresh = std::make_unique<zu_memostream>(buffer, size);
+    c->interpreter->output_stream = fresh.get();
+    c->memory_output = std::move(fresh);
+  });
+}
+
+ZULIB_API int zudll_setin(zudll_handle h, const char *text, int size) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    auto fresh = std::make_unique<zu_memistream>(text, input_length(text, size));
+    attach_console_input(*c->interpreter, fresh.get());
+    c->memory_input = std::move(fresh);
+  });
+}
+
+ZULIB_API int zudll_setout1(zudll_handle h, const char *filename) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    if (c->output_file.is_open()) c->output_file.close();
+    c->output_file.clear();
+    if (filename != nullptr) c->output_file.open(filename, std::ios::out | std::ios::trunc);
+    if (!c->output_file.is_open()) c->output_file.setstate(std::ios::failbit);
+    c->interpreter->output_stream = &c->output_file;
+  });
+}
+
+ZULIB_API int zudll_setin1(zudll_handle h, const char *filename) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    if (c->input_file.is_open()) c->input_file.close();
+    c->input_file.clear();
+    if (filename != nullptr) c->input_file.open(filename, std::ios::in | std::ios::binary);
+    if (!c->input_file.is_open()) c->input_file.setstate(std::ios::failbit);
+    attach_console_input(*c->interpreter, &c->input_file);
+  });
+}
+
+ZULIB_API int zudll_ends(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  c->memory_output->put_terminator();
+  return 0;
+}
+
+ZULIB_API int zudll_getinputptr(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr || c->current_source == nullptr) return -1;
+  std::istream &s = *c->current_source;
+  if (s.fail() || s.rdbuf() == nullptr) return -1;
+  std::streampos p = s.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  std::streamoff o = p;
+  if (o < 0 || o > 0x7FFFFFFF) return -1;
+  return static_cast<int>(o);
+}
+
+ZULIB_API int zudll_gettypenextlex(zudll_handle h, int *type) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  int kind = LK_OTHER;
+  int rc = barrier([&] { kind = c->interpreter->program_lexer.next(); });
+  if (rc != 0 || kind < 0 || kind > LK_NEWNAME) kind = LK_OTHER;
+  if (type) *type = kind;
+  return rc;
+}
+
+ZULIB_API int zudll_restoreinputpointer(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  zu_tarvo &t = *c->interpreter;
+  t.program_lexer.seek(t.saved_position);
+  return 0;
+}
+
+ZULIB_API int zudll_loadbreakstr(zudll_handle h, int size, char *before, char *current,
+                                 char *after) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  if (c->current_source == nullptr) {
+    // Before any load there is no text: every buffer offered gets an empty line.
+    for (char *b : {before, current, after})
+      if (b != nullptr && size > 0) b[0] = '\0';
+    return 0;
+  }
+  return barrier([&] { extract_lines(*c->current_source, size, before, current, after); });
+}
+
+}  // extern "C"

@@ -1,0 +1,160 @@
+// api_lifecycle.cpp - exported functions that create, load, run and delete
+// instances, switch step mode and keyword breaks, and report versions.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "api/registry.h"
+
+using namespace zu;
+
+namespace {
+
+constexpr int kInterpreterVersion = 150;
+constexpr int kInterfaceVersion = 100;
+
+constexpr const char kAbout[] =
+    "2005-2026 The Tarvo project: Tarvo BASIC interpreter v1.50\n"
+    "Contact: see the documentation shipped with Tarvo";
+constexpr const char kAboutDll[] =
+    "2026 The Tarvo project: zulib, the Tarvo embedding library\n"
+    "Plain C functions, no objects and no exceptions cross the interface, v1.00\n"
+    "Contact: see the documentation shipped with Tarvo";
+
+// Every direct-use function checks the handle too: a stale handle must
+// never reach the interpreter.
+zu_tarvo *live(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  return c ? c->interpreter.get() : nullptr;
+}
+
+std::size_t text_length(const char *text, int length) {
+  if (text == nullptr) return 0;
+  return length > 0 ? static_cast<std::size_t>(length) : std::strlen(text);
+}
+
+}  // namespace
+
+extern "C" {
+
+ZULIB_API zudll_handle zudll_create(void) {
+  zudll_control *made = nullptr;
+  int rc = barrier([&] { made = new zudll_control(); });
+  if (rc != 0 || made == nullptr) return 0;
+  zudll_handle h = made->handle();
+  rc = barrier([&] { register_instance(made); });
+  if (rc != 0) {
+    delete made;
+    return 0;
+  }
+  return h;
+}
+
+ZULIB_API int zudll_delete(zudll_handle h, int *deleted) {
+  if (deleted) *deleted = 0;
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return 0;
+  unregister_found_instance();
+  delete c;
+  if (deleted) *deleted = 1;
+  return 0;
+}
+
+ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    // The file is read whole: the program is re-read on every execution, and
+    // memory is the fastest place to re-read it from. A file that cannot be
+    // opened gives an empty program.
+    std::string text;
+    if (filename != nullptr) {
+      std::ifstream f(filename, std::ios::binary);
+      if (f) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    c->current_source = nullptr;
+    c->interpreter->program_lexer.attach(nullptr);
+    c->program_file.reset();
+    c->program_file_text.swap(text);
+    c->program_file = std::make_unique<zu_memistream>(c->program_file_text.data(),
+                                                      c->program_file_text.size());
+    c->current_source = c->program_file.get();
+    c->interpreter->load(c->current_source, clearall != 0);
+  });
+}
+
+ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clearall) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    auto fresh = std::make_unique<zu_memistream>(text, text_length(text, length));
+    c->current_source = nullptr;
+    c->interpreter->program_lexer.attach(nullptr);
+    c->memory_program = std::move(fresh);
+    c->current_source = c->memory_program.get();
+    c->interpreter->load(c->current_source, clearall != 0);
+  });
+}
+
+ZULIB_API int zudll_run(zudll_handle h, int *stopcode) {
+  zu_tarvo *t = live(h);
+  if (t == nullptr) return E_READ_STREAM;
+  int code = 0;
+  int rc = barrier([&] { code = t->run(); });
+  if (stopcode) *stopcode = (rc == 0 && code >= 1 && code <= 7) ? code : 0;
+  return rc;
+}
+
+ZULIB_API int zudll_setstep(zudll_handle h, int mode) {
+  zu_tarvo *t = live(h);
+  if (t == nullptr) return E_READ_STREAM;
+  t->step_mode = mode == 1 ? 1 : 0;
+  return 0;
+}
+
+ZULIB_API int zudll_getstep(zudll_handle h, int *mode) {
+  zu_tarvo *t = live(h);
+  if (t == nullptr) return E_READ_STREAM;
+  if (mode) *mode = t->step_mode == 1 ? 1 : 0;
+  return 0;
+}
+
+ZULIB_API int zudll_setoperatorbreak(zudll_handle h, const char *keyword, int before, int after,
+                                     int *found) {
+  zu_tarvo *t = live(h);
+  if (t == nullptr) return E_READ_STREAM;
+  zu_operator *op = nullptr;
+  if (keyword != nullptr)
+    op = t->find_operator(keyword, static_cast<unsigned>(std::strlen(keyword) + 1));
+  if (op) {
+    op->break_before = before != 0;
+    op->break_after = after != 0;
+  }
+  if (found) *found = op ? 1 : 0;
+  return 0;
+}
+
+ZULIB_API const char *zudll_getcurrentoperatorname(zudll_handle h) {
+  zu_tarvo *t = live(h);
+  if (t == nullptr || t->current_operator == nullptr) return "";
+  return t->current_operator->name;
+}
+
+ZULIB_API const char *zudll_getmessage(int code) { return error_message(code); }
+
+ZULIB_API int zudll_getstarttime(zudll_handle h) {
+  zu_tarvo *t = live(h);
+  return t ? t->start_time : 0;
+}
+
+ZULIB_API int zudll_getstoptime(zudll_handle h) {
+  zu_tarvo *t = live(h);
+  return t ? t->stop_time : 0;
+}
+
+ZULIB_API int zudll_version(void) { return kInterpreterVersion; }
+ZULIB_API const char *zudll_about(void) { return kAbout; }
+ZULIB_API int zudll_versiondll(void) { return kInterfaceVersion; }
+ZULIB_API const char *zudll_aboutdll(void) { return kAboutDll; }
+
+}  // extern "C"

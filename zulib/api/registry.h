@@ -1,0 +1,39 @@
+// registry.h - the process-wide list of live instances and the barrier that
+// turns every failure into an error code at the interface.
+#pragma once
+
+#include <exception>
+#include <new>
+
+#include "api/zudll_control.h"
+#include "interp/zu_err.h"
+#include "zulib.h"
+
+namespace zu {
+
+// The live instance whose handle is h, or null. Leaves the registry's cursor
+// on the hit, or where it was.
+zudll_control *find_instance(zudll_handle h);
+// Inserts a new instance at the front.
+void register_instance(zudll_control *c);
+// Unlinks the instance found last by find_instance.
+void unregister_found_instance();
+
+// What the barrier returns for a failure that is not an interpreter error
+// (memory exhaustion, anything the standard library throws).
+inline constexpr int kSystemFailure = E_SYSTEM;
+
+// Runs body and returns 0, or the code of the error that ended it.
+template <class F>
+int barrier(F &&body) noexcept {
+  try {
+    body();
+    return 0;
+  } catch (const zu_err &e) {
+    return e.code();
+  } catch (...) {
+    return kSystemFailure;
+  }
+}
+
+}  // namespace zu

@@ -1,0 +1,46 @@
+// zu_file.cpp - the channel table: open files keyed by channel number.
+// Destroying a record closes its file, so pending output reaches the disk.
+#include "interp/zu_file.h"
+
+#include "symbols/zu_table.h"
+
+namespace zu {
+
+namespace {
+inline unsigned char low_byte(std::int32_t n) {
+  return static_cast<unsigned char>(static_cast<std::uint32_t>(n) & 0xFFu);
+}
+}  // namespace
+
+zu_filetable::zu_filetable() : hash_(kTableBuckets) {}
+
+zu_file *zu_filetable::find(std::int32_t number) {
+  auto &b = hash_.bucket(low_byte(number));
+  bool hit = b.find(0, b.count(), [&](void *p) { return static_cast<zu_file *>(p)->number == number; });
+  return hit ? static_cast<zu_file *>(b.value()) : nullptr;
+}
+
+zu_file *zu_filetable::remove(std::int32_t number) {
+  zu_file *f = find(number);
+  if (f) hash_.bucket(low_byte(number)).remove();
+  return f;
+}
+
+void zu_filetable::insert(zu_file *record) {
+  delete remove(record->number);
+  hash_.bucket(low_byte(record->number)).push_front(record);
+}
+
+void zu_filetable::close_all() {
+  for (unsigned i = 0; i < hash_.count(); ++i) {
+    auto &b = hash_[static_cast<unsigned char>(i)];
+    while (!b.empty()) {
+      b.go(0);
+      auto *f = static_cast<zu_file *>(b.value());
+      b.remove();
+      delete f;
+    }
+  }
+}
+
+}  // namespace zu

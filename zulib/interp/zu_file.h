@@ -1,0 +1,37 @@
+// zu_file.h - zu_file, one open file channel, and the channel table keyed
+// by channel number (bucket = the number's low byte mod 111).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+
+#include "symbols/mhash.h"
+
+namespace zu {
+
+class zu_file {
+ public:
+  explicit zu_file(std::int32_t n) : number(n) {}
+  std::fstream stream;
+  std::int32_t number;
+};
+
+class zu_filetable {
+ public:
+  zu_filetable();
+  ~zu_filetable() { close_all(); }
+  zu_filetable(const zu_filetable &) = delete;
+  zu_filetable &operator=(const zu_filetable &) = delete;
+
+  zu_file *find(std::int32_t number);
+  // Closes and destroys a record of the same number first.
+  void insert(zu_file *record);
+  // Unlinks the record of that number and hands it over (or null).
+  zu_file *remove(std::int32_t number);
+  void close_all();
+
+ private:
+  mhash<void *, unsigned char, unsigned> hash_;
+};
+
+}  // namespace zu

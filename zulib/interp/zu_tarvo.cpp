@@ -1,0 +1,224 @@
+// zu_tarvo.cpp - the interpreter's construction, program loading (labels and
+// DATA items) and the run loop that dispatches statements until a stop code.
+#include "interp/zu_tarvo.h"
+
+#include "interp/statements.h"
+#include "symbols/zu_api.h"
+#include "symbols/zu_varbase.h"
+#include "values/builtins.h"
+#include "values/zu_var.h"
+
+namespace zu {
+
+namespace {
+
+struct keyword_entry {
+  const char *name;
+  unsigned length;  // with the zero
+  zu_handler handler;
+};
+
+template <unsigned N>
+constexpr keyword_entry kw(const char (&name)[N], zu_handler h) {
+  return {name, N, h};
+}
+
+// Table order is the order of every keyword search.
+const keyword_entry kKeywords[] = {
+    kw("PRINT", stmt_print),   kw("INPUT", stmt_input),     kw("IF", stmt_if),
+    kw("FOR", stmt_for),       kw("NEXT", stmt_next),       kw("GOTO", stmt_goto),
+    kw("GOSUB", stmt_gosub),   kw("RETURN", stmt_return),   kw("LET", stmt_let),
+    kw("DIM", stmt_dim),       kw("STOP", stmt_stop),       kw("END", stmt_end),
+    kw("REM", stmt_rem),       kw("OPEN", stmt_open),       kw("CLOSE", stmt_close),
+    kw("KILL", stmt_kill),     kw("READ", stmt_read),       kw("DATA", stmt_data),
+    kw("RESTORE", stmt_restore), kw("RANDOMIZE", stmt_randomize), kw("ELSE", stmt_else),
+    kw("ENDIF", stmt_endif),
+};
+
+constexpr int kRemIndex = 12;
+constexpr int kDataIndex = 17;
+
+}  // namespace
+
+zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *console_input)
+    : program_lexer(nullptr, this), input_lexer(console_input, this), data_lexer(nullptr, this) {
+  zu_timekeeper clock(&start_time, &stop_time);
+  register_keywords();
+  register_builtins();
+  output_stream = output;
+  step_mode = stop_code = end_flag = 0;
+  load(program, true);
+}
+
+zu_tarvo::~zu_tarvo() {
+  // Channels first, so their files are complete before anything else goes.
+  files.close_all();
+  program_lexer.attach(nullptr);
+  data_lexer.attach(nullptr);
+}
+
+void zu_tarvo::register_keywords() {
+  int i = 0;
+  for (const keyword_entry &k : kKeywords) {
+    operators[i].name = k.name;
+    operators[i].name_length = k.length;
+    operators[i].handler = k.handler;
+    operators[i].break_before = operators[i].break_after = 0;
+    ++i;
+  }
+}
+
+void zu_tarvo::register_builtins() { zu::register_builtins(*this); }
+
+zu_operator *zu_tarvo::find_operator(const char *text, unsigned length_with_zero) {
+  for (zu_operator &op : operators) {
+    if (op.name_length == 0) return nullptr;
+    if (op.name_length == length_with_zero &&
+        std::memcmp(op.name, text, length_with_zero) == 0)
+      return &op;
+  }
+  return nullptr;
+}
+
+void zu_tarvo::drop_data_text() {
+  data_lexer.attach(nullptr);
+  data_text.reset();
+}
+
+void zu_tarvo::clear_program_state(bool everything) {
+  labels.clear_table();
+  for_records.clear_table();
+  gosub_stack.clear();
+  if (everything) {
+    drop_data_text();
+    variables.clear_table();
+    arrays.clear_table();
+    files.close_all();
+  }
+}
+
+void zu_tarvo::load(std::istream *program, bool clear_all) {
+  zu_timekeeper clock(&start_time, &stop_time);
+  program_lexer.attach(program);
+  if (program == nullptr) return;
+  try {
+    clear_program_state(clear_all);
+    zu_pos program_start = program_lexer.tell();
+    collect_labels(program_start);
+    program_lexer.seek(program_start);
+    collect_data();
+    program_lexer.seek(program_start);
+    saved_position = program_start;
+    stop_code = 0;
+    end_flag = 0;
+  } catch (...) {
+    // A program scanned only in part is not run: the instance behaves as
+    // if nothing were loaded until the next load succeeds.
+    program_lexer.attach(nullptr);
+    throw;
+  }
+}
+
+// A label is a decimal integer that begins a line other than the first; it
+// jumps to the end of line before it.
+void zu_tarvo::collect_labels(zu_pos) {
+  zu_lex &lex = program_lexer;
+  for (;;) {
+    int k;
+    do {
+      k = lex.next();
+    } while (k != LK_EOL && k != LK_EOT);
+    if (k == LK_EOT) return;
+    zu_pos eol_start = lex.lexeme_start();
+    k = lex.next();
+    if (k == LK_DEC) {
+      if (labels.find_named(lex.text(), lex.text_length()))
+        raise(E_DUP_LABEL);
+      labels.insert_front(new zu_label(lex.text(), lex.text_length() - 1, eol_start));
+    } else {
+      lex.back_to_lexeme_start();
+    }
+  }
+}
+
+// Joins the lexemes after every DATA keyword, as written and with nothing
+// between them, into data_text; comments are skipped whole.
+void zu_tarvo::collect_data() {
+  if (!data_text) data_text = std::make_unique<std::stringstream>();
+  zu_lex &lex = program_lexer;
+  for (int k = lex.next(); k != LK_EOT;) {
+    if (k == LK_KEYWORD && lex.keyword() == &operators[kRemIndex]) {
+      lex.skip_line();
+      k = lex.kind();
+    } else if (k == LK_KEYWORD && lex.keyword() == &operators[kDataIndex]) {
+      for (k = lex.next(); k != LK_EOL && k != LK_EOT; k = lex.next())
+        data_text->write(lex.text(), static_cast<std::streamsize>(lex.text_length() - 1));
+    } else {
+      k = lex.next();
+    }
+  }
+  data_text->put('\0');
+  data_lexer.attach(data_text.get());
+  data_lexer.seek(data_lexer.rewind_position());
+  data_lexer.next();
+}
+
+int zu_tarvo::run() {
+  zu_timekeeper clock(&start_time, &stop_time);
+  zu_lex &lex = program_lexer;
+  if (lex.stream() == nullptr) {
+    stop_code = NOLOADEND;
+    saved_position = lex.tell();
+    return stop_code;
+  }
+  lex.next();
+  for (;;) {
+    if (end_flag) {
+      lex.back_to_lexeme_start();
+      stop_code = ENDOPERATORDETECT;
+      break;
+    }
+    int k = lex.kind();
+    if (k == LK_EOT) {
+      stop_code = ENDFILEEND;
+      break;
+    }
+    if (k == LK_EOL) {
+      if (step_mode == 1) {
+        stop_code = EOLEND;
+        break;
+      }
+      lex.next();
+    } else if (k == LK_AT) {
+      stop_code = BREAKPOINTEND;
+      break;
+    } else if (k == LK_DEC) {
+      lex.next();  // a label at the start of a statement
+    } else if (k == LK_FUNC) {
+      stmt_call(lex);
+    } else if (k == LK_KEYWORD) {
+      zu_operator *op = lex.keyword();
+      current_operator = op;
+      if (op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR) {
+        lex.back_to_lexeme_start();
+        stop_code = BREAKBEFOREOPERATOR;
+        break;
+      }
+      stop_code = 0;
+      op->handler(lex);
+      if (op->break_after == 1) {
+        lex.back_to_lexeme_start();
+        stop_code = BREAKAFTEROPERATOR;
+        break;
+      }
+    } else if (k == LK_SCALAR || k == LK_ARRAY || k == LK_NEWNAME) {
+      stmt_assignment(lex);
+    } else {
+      raise(E_SYNTAX);
+    }
+  }
+  saved_position = lex.tell();
+  return stop_code;
+}
+
+}  // namespace zu

@@ -1,0 +1,215 @@
+// zu_lex.cpp - reading lexemes: blanks, line ends, numbers, names, strings.
+// Characters come straight from the stream buffer; nothing is allocated per lexeme.
+#include "lex/zu_lex.h"
+
+#include "interp/zu_err.h"
+#include "interp/zu_tarvo.h"
+#include "symbols/zu_api.h"
+#include "symbols/zu_varbase.h"
+
+namespace zu {
+
+namespace {
+
+using traits = std::char_traits<char>;
+constexpr int kEof = traits::eof();
+
+// Text of the end of text and of an unknown character: no word equals it.
+constexpr char kNoText[] = "";
+
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_alpha(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool is_hex_letter(int c) { return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+inline bool is_line_end(int c) { return c == '\n' || c == '\r'; }
+inline bool is_name_char(int c) {
+  return is_alpha(c) || is_digit(c) || c == '_' || c == '$' || c == '%';
+}
+
+int single_char_kind(int c) {
+  switch (c) {
+    case '+': return LK_PLUS;
+    case '-': return LK_MINUS;
+    case '*': return LK_MUL;
+    case '/': return LK_DIV;
+    case '^': return LK_POW;
+    case '=': return LK_EQ;
+    case '(': return LK_LPAREN;
+    case ')': return LK_RPAREN;
+    case ';': return LK_SEMI;
+    case ',': return LK_COMMA;
+    case '<': return LK_LT;
+    case '>': return LK_GT;
+    case '#': return LK_HASH;
+    case '@': return LK_AT;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+zu_lex::zu_lex(std::istream *stream, zu_tarvo *interp)
+    : interp_(interp), buffer_(kLexemeBuffer), text_(kNoText) {
+  attach(stream);
+}
+
+void zu_lex::attach(std::istream *stream) {
+  stream_ = stream;
+  lexeme_start_ = rewind_ = tell();
+}
+
+zu_pos zu_lex::tell() const {
+  if (stream_ == nullptr || stream_->rdbuf() == nullptr) return zu_pos(0);
+  return stream_->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+}
+
+void zu_lex::seek(zu_pos p) {
+  if (stream_ == nullptr) return;
+  stream_->clear();
+  if (stream_->rdbuf() != nullptr) stream_->rdbuf()->pubseekpos(p, std::ios_base::in);
+}
+
+void zu_lex::too_long() {
+  back_to_lexeme_start();
+  raise(E_TOO_LONG);
+}
+
+inline void zu_lex::store(char c) {
+  if (fill_ >= kLexemeBuffer - 1) too_long();
+  buffer_[fill_++] = c;
+}
+
+void zu_lex::skip_line() {
+  int k;
+  do {
+    k = next();
+  } while (k != LK_EOL && k != LK_EOT);
+}
+
+int zu_lex::next() {
+  if (stream_ == nullptr) raise(E_READ_STREAM);
+  keyword_ = nullptr;
+  function_ = nullptr;
+  scalar_ = nullptr;
+  array_ = nullptr;
+  fill_ = 0;
+  lexeme_start_ = tell();
+
+  std::streambuf *sb = stream_->rdbuf();
+  int c = kEof;
+  if (stream_->good() && sb != nullptr) {
+    do {
+      c = sb->sbumpc();
+    } while (c == ' ' || c == '\t' || c == '\f');
+  }
+  if (c == kEof) {
+    // A failed stream reads as an empty text, again and again.
+    stream_->setstate(std::ios_base::eofbit);
+    kind_ = LK_EOT;
+    text_ = kNoText;
+    length_ = 1;
+    return kind_;
+  }
+
+  int k;
+  if (is_line_end(c)) {
+    int partner = c == '\n' ? '\r' : '\n';
+    if (sb->sgetc() == partner) sb->sbumpc();
+    buffer_[fill_++] = static_cast<char>(c);
+    k = LK_EOL;
+  } else if ((k = single_char_kind(c)) >= 0) {
+    buffer_[fill_++] = static_cast<char>(c);
+  } else if (c == '"' || c == '\'') {
+    k = read_string(c);
+  } else if (is_digit(c) || c == '.') {
+    k = read_number(c);
+  } else if (is_alpha(c)) {
+    k = read_name(c);
+  } else {
+    kind_ = LK_OTHER;
+    text_ = kNoText;
+    length_ = 1;
+    return kind_;
+  }
+  buffer_[fill_] = '\0';
+  text_ = buffer_.data();
+  length_ = fill_ + 1;
+  kind_ = k;
+  if (k == LK_NEWNAME) classify_name();
+  return kind_;
+}
+
+int zu_lex::read_string(int quote) {
+  std::streambuf *sb = stream_->rdbuf();
+  store(static_cast<char>(quote));
+  for (;;) {
+    int c = sb->sbumpc();
+    if (c == kEof) {
+      back_to_lexeme_start();
+      raise(E_NO_QUOTE);
+    }
+    store(static_cast<char>(c));
+    if (c == quote) return LK_STRING;
+  }
+}
+
+int zu_lex::read_number(int first) {
+  std::streambuf *sb = stream_->rdbuf();
+  bool point = first == '.';
+  bool hex = false;
+  store(static_cast<char>(first));
+  for (;;) {
+    int c = sb->sgetc();
+    if (c == kEof) break;
+    if (c == '.') {
+      if (point) raise(E_TWO_POINTS);
+      point = true;
+    } else if (c == 'x' || c == 'X') {
+      if (hex) raise(E_HEX_FORMAT);
+      if (!(fill_ == 1 && buffer_[0] == '0')) raise(E_HEX_FORMAT);
+      hex = true;
+    }
+    if (point && hex) raise(E_POINT_IN_HEX);
+    if (is_digit(c) || c == '.' || c == 'x' || c == 'X' || (hex && is_hex_letter(c))) {
+      sb->sbumpc();
+      store(static_cast<char>(c));
+    } else {
+      break;
+    }
+  }
+  return point ? LK_FLOAT : hex ? LK_HEX : LK_DEC;
+}
+
+int zu_lex::read_name(int first) {
+  std::streambuf *sb = stream_->rdbuf();
+  store(static_cast<char>(first));
+  for (int c = sb->sgetc(); c != kEof && is_name_char(c); c = sb->sgetc()) {
+    sb->sbumpc();
+    store(static_cast<char>(c));
+  }
+  return LK_NEWNAME;
+}
+
+// Keyword, then function, scalar, array; the first hit decides.
+void zu_lex::classify_name() {
+  keyword_ = nullptr;
+  function_ = nullptr;
+  scalar_ = nullptr;
+  array_ = nullptr;
+  kind_ = LK_NEWNAME;
+  if (interp_ == nullptr) return;
+  if ((keyword_ = interp_->find_operator(text_, length_)) != nullptr) {
+    kind_ = LK_KEYWORD;
+  } else if ((function_ = interp_->functions.find_named(text_, length_)) != nullptr) {
+    kind_ = LK_FUNC;
+  } else if ((scalar_ = interp_->variables.find_named(text_, length_)) != nullptr) {
+    kind_ = LK_SCALAR;
+  } else if ((array_ = interp_->arrays.find_named(text_, length_)) != nullptr) {
+    kind_ = LK_ARRAY;
+  }
+}
+
+void zu_lex::reclassify() {
+  if (kind_ >= LK_FUNC && kind_ <= LK_NEWNAME) classify_name();
+}
+
+}  // namespace zu

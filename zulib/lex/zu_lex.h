@@ -1,0 +1,135 @@
+// zu_lex.h - zu_lex, the lexeme reader over one character stream.
+// Reads one lexeme per call through the stream buffer and classifies names.
+#pragma once
+
+#include <cstring>
+#include <istream>
+
+#include "symbols/mvect.h"
+
+namespace zu {
+
+class zu_tarvo;
+struct zu_operator;
+class zu_api;
+class zu_varone;
+class zu_vararray;
+
+// Lexeme kinds; the numbers are reported to the host.
+enum lex_kind : int {
+  LK_PLUS = 0,
+  LK_MINUS = 1,
+  LK_MUL = 2,
+  LK_DIV = 3,
+  LK_POW = 4,
+  LK_EQ = 5,
+  LK_LPAREN = 6,
+  LK_RPAREN = 7,
+  LK_STRING = 8,
+  LK_SEMI = 9,
+  LK_COMMA = 10,
+  LK_EOT = 11,
+  LK_EOL = 12,
+  LK_LT = 13,
+  LK_GT = 14,
+  LK_HASH = 15,
+  LK_AT = 16,
+  LK_DEC = 17,
+  LK_HEX = 18,
+  LK_FLOAT = 19,
+  LK_FUNC = 20,
+  LK_KEYWORD = 21,
+  LK_SCALAR = 22,
+  LK_ARRAY = 23,
+  LK_NEWNAME = 24,
+  LK_OTHER = 25,
+};
+
+// The lexeme buffer: text plus its zero, so a lexeme has at most 4095 chars.
+inline constexpr unsigned kLexemeBuffer = 4096;
+
+using zu_pos = std::streampos;
+
+class zu_lex {
+ public:
+  zu_lex(std::istream *stream, zu_tarvo *interp);
+  zu_lex(const zu_lex &) = delete;
+  zu_lex &operator=(const zu_lex &) = delete;
+
+  // Replaces the current lexeme by the next one and returns its kind.
+  // Raises 9 without a stream, and 6, 54, 55, 56, 57 for bad text.
+  int next();
+
+  int kind() const { return kind_; }
+  const char *text() const { return text_; }
+  unsigned text_length() const { return length_; }  // counts the zero
+  zu_operator *keyword() const { return keyword_; }
+  zu_api *function() const { return function_; }
+  zu_varone *scalar() const { return scalar_; }
+  zu_vararray *array() const { return array_; }
+  zu_tarvo *interp() const { return interp_; }
+  std::istream *stream() const { return stream_; }
+
+  // True when the current lexeme's text is exactly `w` (bytes and length).
+  template <unsigned N>
+  bool is(const char (&w)[N]) const {
+    return length_ == N && std::memcmp(text_, w, N) == 0;
+  }
+
+  zu_pos lexeme_start() const { return lexeme_start_; }
+  zu_pos rewind_position() const { return rewind_; }
+  void set_rewind_position(zu_pos p) { rewind_ = p; }
+  void set_lexeme_start(zu_pos p) { lexeme_start_ = p; }
+
+  // Attaches another stream (or none); lexeme start and rewind position
+  // become its current position (zero without a stream).
+  void attach(std::istream *stream);
+
+  // The stream's read position; zero without a stream.
+  zu_pos tell() const;
+  // Clears the stream's error state and moves it to p.
+  void seek(zu_pos p);
+  // Moves back so the current lexeme is read again.
+  void back_to_lexeme_start() { seek(lexeme_start_); }
+  // A jump: seek, then read the next lexeme.
+  int jump(zu_pos p) {
+    seek(p);
+    return next();
+  }
+
+  // Reads lexemes up to an end of line or the end of text, which stays current.
+  void skip_line();
+
+  // Looks a name lexeme up again, for a reader that met the name earlier
+  // than it uses it (the DATA reader); other kinds are left alone.
+  void reclassify();
+
+ private:
+  int read_number(int first);
+  int read_name(int first);
+  int read_string(int quote);
+  void store(char c);
+  void classify_name();
+  void too_long();
+
+  zu_tarvo *interp_;
+  int kind_ = LK_EOT;
+  mvect_common<mstore_dynamicalloc<char, unsigned>> buffer_;
+  const char *text_;
+  unsigned length_ = 1;
+  unsigned fill_ = 0;  // characters stored while a lexeme is being read
+  zu_operator *keyword_ = nullptr;
+  zu_api *function_ = nullptr;
+  zu_varone *scalar_ = nullptr;
+  zu_vararray *array_ = nullptr;
+  zu_pos lexeme_start_{0};
+  zu_pos rewind_{0};
+  std::istream *stream_ = nullptr;
+};
+
+// Fills up to three buffers with the program lines around the stream's
+// position; the stream's position is the same afterwards. Absent buffers or
+// a size below 1 take no line.
+void extract_lines(std::istream &s, int size, char *before, char *current, char *after);
+
+}  // namespace zu

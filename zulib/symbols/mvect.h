@@ -1,0 +1,70 @@
+// mvect.h - mvect_common, the exact-size vector over a storage policy.
+// Every append reallocates; it holds names, strings, index lists and slots.
+#pragma once
+
+#include "symbols/mstore.h"
+
+namespace zu {
+
+template <class S>
+class mvect_common {
+ public:
+  using T = typename S::value_type;
+  using N = typename S::size_type;
+
+  mvect_common() = default;
+  explicit mvect_common(N n) { store_.allocate(n); }
+  mvect_common(const T *p, N n) { assign(p, n); }
+  mvect_common(const mvect_common &o) { assign(o.store_.data, o.store_.count); }
+  mvect_common(mvect_common &&o) noexcept : store_(o.store_) { o.store_ = S{}; }
+  mvect_common &operator=(const mvect_common &o) {
+    if (this != &o) assign(o.store_.data, o.store_.count);
+    return *this;
+  }
+  mvect_common &operator=(mvect_common &&o) noexcept {
+    if (this != &o) {
+      store_.release();
+      store_ = o.store_;
+      o.store_ = S{};
+    }
+    return *this;
+  }
+  ~mvect_common() { store_.release(); }
+
+  T &operator[](N i) { return store_.data[i]; }
+  const T &operator[](N i) const { return store_.data[i]; }
+  T *data() { return store_.data; }
+  const T *data() const { return store_.data; }
+  N count() const { return store_.count; }
+
+  // Replaces the contents by a copy of [p, p+n). The new block is built
+  // before the old one is freed, so p may point into this vector.
+  void assign(const T *p, N n) {
+    S fresh;
+    fresh.allocate(n);
+    for (N i = 0; i < n; ++i) fresh.data[i] = p[i];
+    store_.release();
+    store_ = fresh;
+  }
+
+  // Appends a copy of [p, p+n) by reallocating to the exact new size.
+  void append(const T *p, N n) {
+    S fresh;
+    fresh.allocate(static_cast<N>(store_.count + n));
+    for (N i = 0; i < store_.count; ++i) fresh.data[i] = store_.data[i];
+    for (N i = 0; i < n; ++i) fresh.data[store_.count + i] = p[i];
+    store_.release();
+    store_ = fresh;
+  }
+
+  // Drops the contents and allocates n default-constructed elements.
+  void resize_discard(N n) {
+    store_.release();
+    store_.allocate(n);
+  }
+
+ private:
+  S store_;
+};
+
+}  // namespace zu

@@ -1,0 +1,79 @@
+// zu_table.h - the name-keyed symbol table over mhash with 111 buckets.
+// Owns its objects; find_named, insert_replace and clear_table live here.
+#pragma once
+
+#include "symbols/mhash.h"
+#include "symbols/zu_type_name.h"
+
+namespace zu {
+
+// Every table of an instance has this many buckets; it never grows.
+inline constexpr unsigned char kTableBuckets = 111;
+
+using zu_typelist = mlist<void *, unsigned>;
+
+// T derives from zu_type_name and is destroyed through its virtual destructor.
+template <class T>
+class zu_table {
+ public:
+  zu_table() : hash_(kTableBuckets) {}
+  zu_table(const zu_table &) = delete;
+  zu_table &operator=(const zu_table &) = delete;
+  ~zu_table() { clear_table(); }
+
+  // The object whose name has this length (with its zero) and these bytes;
+  // the bucket's cursor stays on it.
+  T *find_named(const char *name, unsigned length_with_zero) {
+    zu_typelist &b = hash_.bucket(name_hash(name, length_with_zero));
+    bool hit = b.find(0, b.count(), [&](void *p) {
+      return static_cast<T *>(p)->same_name(name, length_with_zero);
+    });
+    return hit ? static_cast<T *>(b.value()) : nullptr;
+  }
+  T *find_named(const zu_type_name &n) { return find_named(n.name(), n.name_length()); }
+
+  // Inserts obj at the front of its bucket, replacing (and then destroying)
+  // an entry of the same name. Returns 1 when it replaced one.
+  int insert_replace(T *obj) {
+    zu_typelist &b = hash_.bucket(name_hash(obj->name(), obj->name_length()));
+    T *old = nullptr;
+    if (b.find(0, b.count(), [&](void *p) {
+          return static_cast<T *>(p)->same_name(obj->name(), obj->name_length());
+        })) {
+      old = static_cast<T *>(b.value());
+      b.remove();
+    }
+    b.push_front(obj);
+    delete old;
+    return old ? 1 : 0;
+  }
+
+  // Inserts at the front without searching; the caller searched already.
+  void insert_front(T *obj) {
+    hash_.bucket(name_hash(obj->name(), obj->name_length())).push_front(obj);
+  }
+
+  // Unlinks the named entry and hands it to the caller (or null).
+  T *take(const char *name, unsigned length_with_zero) {
+    T *found = find_named(name, length_with_zero);
+    if (found) hash_.bucket(name_hash(name, length_with_zero)).remove();
+    return found;
+  }
+
+  void clear_table() {
+    for (unsigned i = 0; i < hash_.count(); ++i) {
+      zu_typelist &b = hash_[static_cast<unsigned char>(i)];
+      while (!b.empty()) {
+        b.go(0);
+        T *p = static_cast<T *>(b.value());
+        b.remove();
+        delete p;
+      }
+    }
+  }
+
+ private:
+  mhash<void *, unsigned char, unsigned> hash_;
+};
+
+}  // namespace zu

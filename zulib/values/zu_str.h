@@ -1,0 +1,76 @@
+// zu_str.h - zu_str, the string value: its characters and a terminating zero
+// in an exact-size byte vector, so that count is always length + 1.
+#pragma once
+
+#include <cstdint>
+
+#include "symbols/zu_type_name.h"
+#include "values/zu_var.h"
+
+namespace zu {
+
+// The bytes of a string value; count = characters + 1 (the zero).
+using zu_type_string = mvect_common<mstore_dynamicalloc<char, unsigned>>;
+
+// A string taken in from zero-terminated text keeps at most this many
+// characters; copies (clone) go through that path and are cut the same way.
+inline constexpr unsigned kMaxCopiedString = 4095;
+
+class zu_str final : public zu_var {
+ public:
+  // The empty text: count 1, a lone zero.
+  zu_str();
+  // From zero-terminated text, cut to 4095 characters; null reads as "".
+  explicit zu_str(const char *text);
+  // From a byte pointer and a count that includes the terminator: copies
+  // count - 1 characters and then writes the zero itself, so a caller may
+  // point into text whose next byte is no zero (a quoted literal).
+  zu_str(const char *bytes, unsigned count);
+
+  zu_var *add(zu_var &r) override;
+  zu_var *sub(zu_var &r) override;
+  zu_var *mul(zu_var &r) override;
+  zu_var *div(zu_var &r) override;
+  zu_var *pow(zu_var &r) override;
+  zu_var *assign(zu_var &r) override;
+  bool compare(zu_var &r, int code) override;
+
+  zu_var *float_add(zu_float &l) override;
+  zu_var *float_sub(zu_float &l) override;
+  zu_var *float_mul(zu_float &l) override;
+  zu_var *float_div(zu_float &l) override;
+  zu_var *float_pow(zu_float &l) override;
+  zu_var *float_assign(zu_float &l) override;
+  bool float_compare(zu_float &l, int code) override;
+
+  zu_var *int_add(zu_int &l) override;
+  zu_var *int_sub(zu_int &l) override;
+  zu_var *int_mul(zu_int &l) override;
+  zu_var *int_div(zu_int &l) override;
+  zu_var *int_pow(zu_int &l) override;
+  zu_var *int_assign(zu_int &l) override;
+  bool int_compare(zu_int &l, int code) override;
+
+  zu_var *str_add(zu_str &l) override;
+  zu_var *str_sub(zu_str &l) override;
+  zu_var *str_mul(zu_str &l) override;
+  zu_var *str_div(zu_str &l) override;
+  zu_var *str_pow(zu_str &l) override;
+  zu_var *str_assign(zu_str &l) override;
+  bool str_compare(zu_str &l, int code) override;
+
+  zu_var *negate() override;
+  bool is_zero() override;
+  zu_var *clone() override;
+  int type_code() override;
+  void write(std::ostream *stream) override;
+  void append_argument(zu_par &par, int position) override;
+  float get_float() override;
+  std::int32_t get_int() override;
+  const char *get_string() override;
+  unsigned size() override;
+
+  zu_type_string text;
+};
+
+}  // namespace zu

@@ -1,0 +1,37 @@
+// check.h - the runner's single failure path and its table of runner messages.
+// Owns nothing but the message texts; every checked library call goes through it.
+#ifndef ZURUN_CHECK_H
+#define ZURUN_CHECK_H
+
+#include "zulib.h"
+
+namespace zurun {
+
+// Runner message numbers; each is also the exit status the runner ends with.
+enum runner_message : int {
+    msg_write_var = 1,
+    msg_read_var = 2,
+    msg_var_differs = 3,
+    msg_write_array = 4,
+    msg_read_array = 5,
+    msg_element_differs = 6,
+    msg_var_kind = 7,
+    msg_array_kind = 8,
+    msg_array_size = 9,
+    msg_write_string = 10,
+    msg_break_keyword = 11,
+    msg_create = 12,
+};
+
+// The text of a runner message 0..13; any other number gives "".
+const char *message_text(int number);
+
+// Ends the process when a library call failed: a nonzero `code` prints the
+// library's message and exits with the code; otherwise a zero `ok` prints
+// runner message `number` and exits with that number. The instance is
+// deleted first. Returns only when code is 0 and ok is nonzero.
+void check(zudll_handle h, int code, int ok, int number);
+
+} // namespace zurun
+
+#endif
