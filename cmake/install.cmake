@@ -1,5 +1,5 @@
-# install.cmake - what `cmake --install` puts into a prefix: the versioned
-# library with its SONAME link, zulib.h, zulib.pc, the CMake package, zurun and its page.
+# install.cmake - what `cmake --install` puts into a prefix: libzulib with its
+# SONAME link, zulib.h, zulib.pc, the CMake package, zurun and its manual page.
 include(CMakePackageConfigHelpers)
 
 set(ZULIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zulib)
@@ -8,8 +8,7 @@ install(TARGETS zulib EXPORT zulibTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # find_package(zulib) gives the imported target zulib::zulib.
 install(EXPORT zulibTargets
@@ -37,6 +36,7 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDE
   message(FATAL_ERROR "zulib.pc needs CMAKE_INSTALL_LIBDIR and CMAKE_INSTALL_INCLUDEDIR relative to the prefix")
 endif()
 file(RELATIVE_PATH ZULIB_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" ZULIB_PC_TO_PREFIX "${ZULIB_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zulib.pc.in
     ${CMAKE_CURRENT_BINARY_DIR}/zulib.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zulib.pc

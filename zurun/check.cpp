@@ -31,24 +31,24 @@ const char *const messages[] = {
 constexpr int message_count = static_cast<int>(sizeof messages / sizeof messages[0]);
 
 [[noreturn]] void finish(zudll_handle h, const char *text, int status) {
-    std::printf("\n");
-    std::printf("%s", text);
-    int deleted = 0;
-    zudll_delete(h, &deleted);
-    std::exit(status);
+  std::printf("\n");
+  std::printf("%s", text);
+  int deleted = 0;
+  zudll_delete(h, &deleted);
+  std::exit(status);
 }
 
 } // namespace
 
 const char *message_text(int number) {
-    return number >= 0 && number < message_count ? messages[number] : "";
+  return number >= 0 && number < message_count ? messages[number] : "";
 }
 
 void check(zudll_handle h, int code, int ok, int number) {
-    if (code != 0)
-        finish(h, zudll_getmessage(code), code);
-    if (ok == 0)
-        finish(h, message_text(number), number);
+  if (code != 0)
+    finish(h, zudll_getmessage(code), code);
+  if (ok == 0)
+    finish(h, message_text(number), number);
 }
 
 } // namespace zurun

@@ -9,18 +9,18 @@ namespace zurun {
 
 // Runner message numbers; each is also the exit status the runner ends with.
 enum runner_message : int {
-    msg_write_var = 1,
-    msg_read_var = 2,
-    msg_var_differs = 3,
-    msg_write_array = 4,
-    msg_read_array = 5,
-    msg_element_differs = 6,
-    msg_var_kind = 7,
-    msg_array_kind = 8,
-    msg_array_size = 9,
-    msg_write_string = 10,
-    msg_break_keyword = 11,
-    msg_create = 12,
+  msg_write_var = 1,
+  msg_read_var = 2,
+  msg_var_differs = 3,
+  msg_write_array = 4,
+  msg_read_array = 5,
+  msg_element_differs = 6,
+  msg_var_kind = 7,
+  msg_array_kind = 8,
+  msg_array_size = 9,
+  msg_write_string = 10,
+  msg_break_keyword = 11,
+  msg_create = 12,
 };
 
 // The text of a runner message 0..13; any other number gives "".
@@ -30,6 +30,8 @@ const char *message_text(int number);
 // library's message and exits with the code; otherwise a zero `ok` prints
 // runner message `number` and exits with that number. The instance is
 // deleted first. Returns only when code is 0 and ok is nonzero.
+// A call that writes the flag must run before check: the order in which one
+// call's arguments are evaluated is unspecified.
 void check(zudll_handle h, int code, int ok, int number);
 
 } // namespace zurun

@@ -29,18 +29,18 @@ constexpr int stop_break_after = 7;
 constexpr int lexeme_channel = 15;
 
 struct options {
-    bool help = false;
-    bool step = false;
-    bool have_program = false;
-    bool output_file_on = false;
-    bool input_file_on = false;
-    bool break_on = false;
-    bool break_before = false;
-    bool break_after = false;
-    std::string program_file;
-    std::string output_file;
-    std::string input_file;
-    std::string break_keyword;
+  bool help = false;
+  bool step = false;
+  bool have_program = false;
+  bool output_file_on = false;
+  bool input_file_on = false;
+  bool break_on = false;
+  bool break_before = false;
+  bool break_after = false;
+  std::string program_file;
+  std::string output_file;
+  std::string input_file;
+  std::string break_keyword;
 };
 
 // The buffers the library reads and writes in place; they live until exit.
@@ -54,286 +54,295 @@ char line_after[buffer_size];
 // The first argument with a given letter counts; values follow the letter
 // in the same argument. The first non-switch argument names the program.
 options read_options(int argc, char **argv) {
-    options opt;
-    std::string seen;
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        if (arg[0] != '-' && arg[0] != '/') {
-            if (!opt.have_program) {
-                opt.have_program = true;
-                opt.program_file = arg;
-            }
-            continue;
-        }
-        const char letter = arg[1];
-        if (letter == '\0' || seen.find(letter) != std::string::npos)
-            continue;
-        seen += letter;
-        const char *value = arg + 2;
-        switch (letter) {
-        case '?': opt.help = true; break;
-        case 's': opt.step = true; break;
-        case 'o': opt.output_file_on = true; opt.output_file = value; break;
-        case 'r': opt.input_file_on = true; opt.input_file = value; break;
-        case 'n': opt.break_on = true; opt.break_keyword = value; break;
-        case 'b': opt.break_before = true; break;
-        case 'a': opt.break_after = true; break;
-        default: break;
-        }
+  options opt;
+  std::string seen;
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (arg[0] != '-' && arg[0] != '/') {
+      if (!opt.have_program) {
+        opt.have_program = true;
+        opt.program_file = arg;
+      }
+      continue;
     }
-    return opt;
+    const char letter = arg[1];
+    if (letter == '\0' || seen.find(letter) != std::string::npos)
+      continue;
+    seen += letter;
+    const char *value = arg + 2;
+    switch (letter) {
+    case '?': opt.help = true; break;
+    case 's': opt.step = true; break;
+    case 'o':
+      opt.output_file_on = true;
+      opt.output_file = value;
+      break;
+    case 'r':
+      opt.input_file_on = true;
+      opt.input_file = value;
+      break;
+    case 'n':
+      opt.break_on = true;
+      opt.break_keyword = value;
+      break;
+    case 'b': opt.break_before = true; break;
+    case 'a': opt.break_after = true; break;
+    default: break;
+    }
+  }
+  return opt;
 }
 
 void print_banner() {
-    std::printf("\n");
-    std::printf("%s", zudll_about());
-    std::printf("\n");
-    std::printf("%s", zudll_aboutdll());
-    std::printf("\nCommand-line version. Use -? for help");
+  std::printf("\n");
+  std::printf("%s", zudll_about());
+  std::printf("\n");
+  std::printf("%s", zudll_aboutdll());
+  std::printf("\nCommand-line version. Use -? for help");
 }
 
 void print_usage() {
-    std::printf("\n");
-    std::printf("\nUsage: zurun1 [-sw1 -sw2 ...] filename");
-    std::printf("\nswitch are:");
-    std::printf("\n-filename - name of *.bas or *.zut file");
-    std::printf("\n-oXXXXXX  - name of output file (default is cout)");
-    std::printf("\n-rXXXXXX  - name of input file (default is cin)");
-    std::printf("\n-nXXXXXX  - name of operator break");
-    std::printf("\n-b        - break before");
-    std::printf("\n-a        - break after");
-    std::printf("\n-?        - help");
-    std::printf("\n-s        - step mode (stop after each line and print current line)");
+  std::printf("\n");
+  std::printf("\nUsage: zurun1 [-sw1 -sw2 ...] filename");
+  std::printf("\nswitch are:");
+  std::printf("\n-filename - name of *.bas or *.zut file");
+  std::printf("\n-oXXXXXX  - name of output file (default is cout)");
+  std::printf("\n-rXXXXXX  - name of input file (default is cin)");
+  std::printf("\n-nXXXXXX  - name of operator break");
+  std::printf("\n-b        - break before");
+  std::printf("\n-a        - break after");
+  std::printf("\n-?        - help");
+  std::printf("\n-s        - step mode (stop after each line and print current line)");
 }
 
 // Asks whether to go on after a step. End of input counts as N, so a run
 // fed from a pipe or file that runs dry ends instead of asking forever.
 bool ask_continue() {
-    for (;;) {
-        std::printf("\nDo you want continue? (Y/N):");
-        std::fflush(stdout);
-        char answer = 0;
-        if (std::scanf(" %c", &answer) != 1)
-            return false;
-        if (answer == 'Y' || answer == 'y')
-            return true;
-        if (answer == 'N' || answer == 'n')
-            return false;
-    }
+  for (;;) {
+    std::printf("\nDo you want continue? (Y/N):");
+    std::fflush(stdout);
+    char answer = 0;
+    if (std::scanf(" %c", &answer) != 1)
+      return false;
+    if (answer == 'Y' || answer == 'y')
+      return true;
+    if (answer == 'N' || answer == 'n')
+      return false;
+  }
 }
 
 // Reads one word for INPUT into the input buffer. Bytes after the word's
 // NUL keep what a longer earlier word left. False at end of input.
 bool read_input_word() {
-    std::fflush(stdout);
-    return std::scanf("%4195s", input_buffer) == 1;
+  std::fflush(stdout);
+  return std::scanf("%4195s", input_buffer) == 1;
 }
 
 class runner {
 public:
-    runner(zudll_handle h, const options &opt) : h_(h), opt_(opt) {}
+  runner(zudll_handle h, const options &opt) : h_(h), opt_(opt) {}
 
-    void run() {
-        serve_console();
-        register_user_functions(h_);
-        check(h_, zudll_load(h_, opt_.program_file.c_str(), 0), 1, 0);
-        if (opt_.step)
-            zudll_setstep(h_, 1);
-        if (opt_.break_on)
-            set_requested_break();
-        run_loop();
-        final_report();
-    }
+  void run() {
+    serve_console();
+    register_user_functions(h_);
+    check(h_, zudll_load(h_, opt_.program_file.c_str(), 0), 1, 0);
+    if (opt_.step)
+      zudll_setstep(h_, 1);
+    if (opt_.break_on)
+      set_requested_break();
+    run_loop();
+    final_report();
+  }
 
-    int start_time() const { return start_time_; }
+  int start_time() const { return start_time_; }
 
 private:
-    // Without -o and -r the program's console is the runner's: PRINT writes
-    // into the output buffer, shown at a break after it, and INPUT reads the
-    // input buffer, filled from standard input at a break before it.
-    void serve_console() {
-        int found = 0;
-        if (opt_.output_file_on) {
-            check(h_, zudll_setout1(h_, opt_.output_file.c_str()), 1, 0);
-        } else {
-            check(h_, zudll_setout(h_, output_buffer, buffer_size), 1, 0);
-            check(h_, zudll_setoperatorbreak(h_, "PRINT", 1, 1, &found), 1, 0);
-        }
-        if (opt_.input_file_on) {
-            check(h_, zudll_setin1(h_, opt_.input_file.c_str()), 1, 0);
-        } else {
-            check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
-            check(h_, zudll_setoperatorbreak(h_, "INPUT", 1, 0, &found), 1, 0);
-        }
+  // Without -o and -r the program's console is the runner's: PRINT writes
+  // into the output buffer, shown at a break after it, and INPUT reads the
+  // input buffer, filled from standard input at a break before it.
+  void serve_console() {
+    int found = 0;
+    if (opt_.output_file_on) {
+      check(h_, zudll_setout1(h_, opt_.output_file.c_str()), 1, 0);
+    } else {
+      check(h_, zudll_setout(h_, output_buffer, buffer_size), 1, 0);
+      check(h_, zudll_setoperatorbreak(h_, "PRINT", 1, 1, &found), 1, 0);
     }
-
-    bool own_break_before(const std::string &keyword) const {
-        return (keyword == "PRINT" && !opt_.output_file_on) ||
-               (keyword == "INPUT" && !opt_.input_file_on);
+    if (opt_.input_file_on) {
+      check(h_, zudll_setin1(h_, opt_.input_file.c_str()), 1, 0);
+    } else {
+      check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
+      check(h_, zudll_setoperatorbreak(h_, "INPUT", 1, 0, &found), 1, 0);
     }
+  }
 
-    bool own_break_after(const std::string &keyword) const {
-        return keyword == "PRINT" && !opt_.output_file_on;
+  bool own_break_before(const std::string &keyword) const {
+    return (keyword == "PRINT" && !opt_.output_file_on) ||
+           (keyword == "INPUT" && !opt_.input_file_on);
+  }
+
+  bool own_break_after(const std::string &keyword) const {
+    return keyword == "PRINT" && !opt_.output_file_on;
+  }
+
+  // The -n break. Setting a keyword's flags replaces both, so the breaks
+  // the runner needs for its own PRINT and INPUT are kept on and the
+  // requested ones are added to them.
+  void set_requested_break() {
+    const std::string &keyword = opt_.break_keyword;
+    const int before = opt_.break_before || own_break_before(keyword) ? 1 : 0;
+    const int after = opt_.break_after || own_break_after(keyword) ? 1 : 0;
+    int found = 0;
+    const int code = zudll_setoperatorbreak(h_, keyword.c_str(), before, after, &found);
+    check(h_, code, found, msg_break_keyword);
+  }
+
+  // True when the user asked with -n for the break the run just made.
+  bool requested(const std::string &keyword, bool before) const {
+    return opt_.break_on && keyword == opt_.break_keyword &&
+           (before ? opt_.break_before : opt_.break_after);
+  }
+
+  // Runs until a stop the runner does not serve itself. Returns when the
+  // final report is due.
+  void run_loop() {
+    for (;;) {
+      const int code = zudll_run(h_, &stop_code_);
+      if (start_time_ == 0)
+        start_time_ = zudll_getstarttime(h_);
+      check(h_, code, 1, 0);
+
+      if (stop_code_ == stop_end_of_line && opt_.step) {
+        // With only the current buffer given it receives the line
+        // just run: the read position is already on the next line.
+        zudll_loadbreakstr(h_, buffer_size, nullptr, line_current, nullptr);
+        std::printf("\nString current: ");
+        std::printf("%s", line_current);
+        if (!ask_continue())
+          return;
+      } else if (stop_code_ == stop_break_before) {
+        if (!serve_break_before())
+          return;
+      } else if (stop_code_ == stop_break_after) {
+        if (!serve_break_after())
+          return;
+      } else {
+        return;
+      }
     }
+  }
 
-    // The -n break. Setting a keyword's flags replaces both, so the breaks
-    // the runner needs for its own PRINT and INPUT are kept on and the
-    // requested ones are added to them.
-    void set_requested_break() {
-        const std::string &keyword = opt_.break_keyword;
-        const int before = opt_.break_before || own_break_before(keyword) ? 1 : 0;
-        const int after = opt_.break_after || own_break_after(keyword) ? 1 : 0;
-        int found = 0;
-        check(h_, zudll_setoperatorbreak(h_, keyword.c_str(), before, after, &found), found,
-              msg_break_keyword);
-    }
+  std::string current_keyword() const {
+    const char *name = zudll_getcurrentoperatorname(h_);
+    return name != nullptr ? name : "";
+  }
 
-    // True when the user asked with -n for the break the run just made.
-    bool requested(const std::string &keyword, bool before) const {
-        return opt_.break_on && keyword == opt_.break_keyword &&
-               (before ? opt_.break_before : opt_.break_after);
-    }
-
-    // Runs until a stop the runner does not serve itself. Returns when the
-    // final report is due.
-    void run_loop() {
-        for (;;) {
-            const int code = zudll_run(h_, &stop_code_);
-            if (start_time_ == 0)
-                start_time_ = zudll_getstarttime(h_);
-            check(h_, code, 1, 0);
-
-            if (stop_code_ == stop_end_of_line && opt_.step) {
-                // With only the current buffer given it receives the line
-                // just run: the read position is already on the next line.
-                zudll_loadbreakstr(h_, buffer_size, nullptr, line_current, nullptr);
-                std::printf("\nString current: ");
-                std::printf("%s", line_current);
-                if (!ask_continue())
-                    return;
-            } else if (stop_code_ == stop_break_before) {
-                if (!serve_break_before())
-                    return;
-            } else if (stop_code_ == stop_break_after) {
-                if (!serve_break_after())
-                    return;
-            } else {
-                return;
-            }
-        }
-    }
-
-    std::string current_keyword() const {
-        const char *name = zudll_getcurrentoperatorname(h_);
-        return name != nullptr ? name : "";
-    }
-
-    // A stop before a keyword. True to run again, false to report.
-    bool serve_break_before() {
-        keyword_ = current_keyword();
-        if (requested(keyword_, true))
-            return false;
-        if (keyword_ == "PRINT") {
-            if (opt_.output_file_on)
-                return false;
-            output_buffer[0] = '\0';
-            check(h_, zudll_setout(h_, output_buffer, buffer_size), 1, 0);
-            return true;
-        }
-        if (keyword_ == "INPUT") {
-            if (opt_.input_file_on)
-                return false;
-            // Peek past the keyword: INPUT # reads a file channel and needs
-            // nothing from the console. Then go back to the keyword.
-            int type = 0;
-            check(h_, zudll_gettypenextlex(h_, &type), 1, 0);
-            check(h_, zudll_gettypenextlex(h_, &type), 1, 0);
-            check(h_, zudll_restoreinputpointer(h_), 1, 0);
-            if (type == lexeme_channel)
-                return true;
-            // Out of input: end the run here, as at a break before INPUT.
-            if (!read_input_word())
-                return false;
-            check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
-            return true;
-        }
+  // A stop before a keyword. True to run again, false to report.
+  bool serve_break_before() {
+    keyword_ = current_keyword();
+    if (requested(keyword_, true))
+      return false;
+    if (keyword_ == "PRINT") {
+      if (opt_.output_file_on)
         return false;
+      output_buffer[0] = '\0';
+      check(h_, zudll_setout(h_, output_buffer, buffer_size), 1, 0);
+      return true;
     }
-
-    // A stop after a keyword. True to run again, false to report.
-    bool serve_break_after() {
-        keyword_ = current_keyword();
-        if (keyword_ == "PRINT" && !opt_.output_file_on) {
-            check(h_, zudll_ends(h_), 1, 0);
-            // Never beyond the buffer: a full buffer holds no NUL.
-            std::printf("%.*s", buffer_size, output_buffer);
-            return !requested(keyword_, false);
-        }
+    if (keyword_ == "INPUT") {
+      if (opt_.input_file_on)
         return false;
+      // Peek past the keyword: INPUT # reads a file channel and needs
+      // nothing from the console. Then go back to the keyword.
+      int type = 0;
+      check(h_, zudll_gettypenextlex(h_, &type), 1, 0);
+      check(h_, zudll_gettypenextlex(h_, &type), 1, 0);
+      check(h_, zudll_restoreinputpointer(h_), 1, 0);
+      if (type == lexeme_channel)
+        return true;
+      // Out of input: end the run here, as at a break before INPUT.
+      if (!read_input_word())
+        return false;
+      check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
+      return true;
     }
+    return false;
+  }
 
-    void final_report() {
-        std::printf("\nStop by stop code");
-        std::printf("\nStop code=");
-        switch (stop_code_) {
-        case stop_end_of_text: std::printf("ENDFILEEND"); break;
-        case stop_end_statement: std::printf("ENDOPERATORDETECT"); break;
-        case stop_end_of_line: std::printf("EOLEND"); break;
-        case stop_breakpoint: std::printf("BREAKPOINTEND"); break;
-        case stop_not_loaded: std::printf("NOLOADEND"); break;
-        case stop_break_before:
-            std::printf("BREAKBEFOREOPERATOR");
-            std::printf("Operator=%s", keyword_.c_str());
-            break;
-        case stop_break_after:
-            std::printf("BREAKAFTEROPERATOR");
-            std::printf("Operator=%s", keyword_.c_str());
-            break;
-        default: std::printf("Unknown stop code"); break;
-        }
-        zudll_loadbreakstr(h_, buffer_size, line_before, line_current, line_after);
-        std::printf("\nString  before: %s", line_before);
-        std::printf("\nString current: %s", line_current);
-        std::printf("\nString   after: %s", line_after);
+  // A stop after a keyword. True to run again, false to report.
+  bool serve_break_after() {
+    keyword_ = current_keyword();
+    if (keyword_ == "PRINT" && !opt_.output_file_on) {
+      check(h_, zudll_ends(h_), 1, 0);
+      // Never beyond the buffer: a full buffer holds no NUL.
+      std::printf("%.*s", buffer_size, output_buffer);
+      return !requested(keyword_, false);
     }
+    return false;
+  }
 
-    zudll_handle h_;
-    const options &opt_;
-    int stop_code_ = 0;
-    int start_time_ = 0;
-    std::string keyword_;
+  void final_report() {
+    std::printf("\nStop by stop code");
+    std::printf("\nStop code=");
+    switch (stop_code_) {
+    case stop_end_of_text: std::printf("ENDFILEEND"); break;
+    case stop_end_statement: std::printf("ENDOPERATORDETECT"); break;
+    case stop_end_of_line: std::printf("EOLEND"); break;
+    case stop_breakpoint: std::printf("BREAKPOINTEND"); break;
+    case stop_not_loaded: std::printf("NOLOADEND"); break;
+    case stop_break_before:
+      std::printf("BREAKBEFOREOPERATOR");
+      std::printf("Operator=%s", keyword_.c_str());
+      break;
+    case stop_break_after:
+      std::printf("BREAKAFTEROPERATOR");
+      std::printf("Operator=%s", keyword_.c_str());
+      break;
+    default: std::printf("Unknown stop code"); break;
+    }
+    zudll_loadbreakstr(h_, buffer_size, line_before, line_current, line_after);
+    std::printf("\nString  before: %s", line_before);
+    std::printf("\nString current: %s", line_current);
+    std::printf("\nString   after: %s", line_after);
+  }
+
+  zudll_handle h_;
+  const options &opt_;
+  int stop_code_ = 0;
+  int start_time_ = 0;
+  std::string keyword_;
 };
 
 // Prints "\n<label> time=h:m:s" in local time, without leading zeros.
 void print_clock(const char *label, int seconds) {
-    const std::time_t when = seconds;
-    std::tm parts{};
-    if (const std::tm *local = std::localtime(&when))
-        parts = *local;
-    std::printf("\n%s time=%u:%u:%u", label, static_cast<unsigned>(parts.tm_hour),
-                static_cast<unsigned>(parts.tm_min), static_cast<unsigned>(parts.tm_sec));
+  const std::time_t when = seconds;
+  std::tm parts{};
+  if (const std::tm *local = std::localtime(&when))
+    parts = *local;
+  std::printf("\n%s time=%u:%u:%u", label, static_cast<unsigned>(parts.tm_hour),
+              static_cast<unsigned>(parts.tm_min), static_cast<unsigned>(parts.tm_sec));
 }
 
 void time_report(zudll_handle h, int start_time) {
-    print_clock("Start", start_time != 0 ? start_time : zudll_getstarttime(h));
-    print_clock("Stop", zudll_getstoptime(h));
-    std::printf("\n");
+  print_clock("Start", start_time != 0 ? start_time : zudll_getstarttime(h));
+  print_clock("Stop", zudll_getstoptime(h));
+  std::printf("\n");
 }
 
 void main_procedure(zudll_handle h, int argc, char **argv) {
-    std::memset(output_buffer, 0, sizeof output_buffer);
-    std::memset(input_buffer, 0, sizeof input_buffer);
-    const options opt = read_options(argc, argv);
-    print_banner();
-    int start_time = 0;
-    if (opt.help) {
-        print_usage();
-    } else if (opt.have_program) {
-        runner r(h, opt);
-        r.run();
-        start_time = r.start_time();
-    }
-    time_report(h, start_time);
+  std::memset(output_buffer, 0, sizeof output_buffer);
+  std::memset(input_buffer, 0, sizeof input_buffer);
+  const options opt = read_options(argc, argv);
+  print_banner();
+  int start_time = 0;
+  if (opt.help) {
+    print_usage();
+  } else if (opt.have_program) {
+    runner r(h, opt);
+    r.run();
+    start_time = r.start_time();
+  }
+  time_report(h, start_time);
 }
 
 } // namespace
@@ -341,14 +350,14 @@ void main_procedure(zudll_handle h, int argc, char **argv) {
 } // namespace zurun
 
 int main(int argc, char **argv) {
-    const zudll_handle h = zudll_create();
-    if (h == 0) {
-        std::printf("\n");
-        std::printf("%s", zurun::message_text(zurun::msg_create));
-        return zurun::msg_create;
-    }
-    zurun::main_procedure(h, argc, argv);
-    int deleted = 0;
-    zurun::check(h, zudll_delete(h, &deleted), 1, 0);
-    return 0;
+  const zudll_handle h = zudll_create();
+  if (h == 0) {
+    std::printf("\n");
+    std::printf("%s", zurun::message_text(zurun::msg_create));
+    return zurun::msg_create;
+  }
+  zurun::main_procedure(h, argc, argv);
+  int deleted = 0;
+  zurun::check(h, zudll_delete(h, &deleted), 1, 0);
+  return 0;
 }

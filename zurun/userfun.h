@@ -19,15 +19,13 @@ int user_fun2(zudll_handle h, const char *argtext, const int *descrf, const int 
 
 // USER_FUN3: dumps its arguments and returns a copy in memory from zudll_new,
 // which the library frees (registered with flag 1).
-const char *user_fun3(zudll_handle h, const char *argtext, const int *descrf,
-                      const int *descri, const int *descrc, const float *parf,
-                      const int *pari, const char *parc);
+const char *user_fun3(zudll_handle h, const char *argtext, const int *descrf, const int *descri,
+                      const int *descrc, const float *parf, const int *pari, const char *parc);
 
 // USER_FUN4: dumps its arguments and returns a constant text, which the
 // library must not free (registered with flag 0).
-const char *user_fun4(zudll_handle h, const char *argtext, const int *descrf,
-                      const int *descri, const int *descrc, const float *parf,
-                      const int *pari, const char *parc);
+const char *user_fun4(zudll_handle h, const char *argtext, const int *descrf, const int *descri,
+                      const int *descrc, const float *parf, const int *pari, const char *parc);
 
 // Registers the four functions with an instance, each registration checked.
 void register_user_functions(zudll_handle h);

@@ -98,11 +98,17 @@ expectation parse(const std::string &text) {
   return e;
 }
 
+// Programs under tests/programs, and the examples that carry an expectation.
 std::vector<std::string> program_names() {
   std::vector<std::string> names;
-  for (const auto &entry : fs::recursive_directory_iterator(TARVO_PROGRAMS_DIR)) {
-    if (entry.path().extension() == ".bas") {
-      names.push_back(fs::relative(entry.path(), TARVO_PROGRAMS_DIR).replace_extension().string());
+  for (const char *root : {TARVO_PROGRAMS_DIR, TARVO_EXAMPLES_DIR}) {
+    for (const auto &entry : fs::recursive_directory_iterator(root)) {
+      fs::path expect = entry.path();
+      expect.replace_extension(".expect");
+      if (entry.path().extension() == ".bas" && fs::exists(expect)) {
+        fs::path p = entry.path();
+        names.push_back(p.replace_extension().string());
+      }
     }
   }
   std::sort(names.begin(), names.end());
@@ -113,12 +119,11 @@ std::vector<std::string> program_names() {
 class ProgramTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ProgramTest, MatchesExpectation) {
-  fs::path base = fs::path(TARVO_PROGRAMS_DIR) / GetParam();
+  fs::path base = GetParam();
   fs::path program = base;
   program += ".bas";
   fs::path expect_file = base;
   expect_file += ".expect";
-  ASSERT_TRUE(fs::exists(expect_file)) << expect_file;
   expectation e = parse(read_file(expect_file));
 
   fs::path scratch = fs::temp_directory_path() /
@@ -174,14 +179,18 @@ TEST_P(ProgramTest, MatchesExpectation) {
 
   if (e.load_error == 0) {
     EXPECT_EQ(rc, e.error) << "run error: " << zudll_getmessage(rc);
-    if (!e.stops.empty() || e.error == 0) EXPECT_EQ(stops, e.stops) << "stop codes";
+    if (!e.stops.empty() || e.error == 0) {
+      EXPECT_EQ(stops, e.stops) << "stop codes";
+    }
   }
   EXPECT_EQ(got, e.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(program_names()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
-                           std::string n = info.param;
+                           std::string n =
+                               fs::relative(info.param, fs::path(TARVO_PROGRAMS_DIR).parent_path().parent_path())
+                                   .string();
                            for (char &c : n)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;

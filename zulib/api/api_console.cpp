@@ -2,6 +2,7 @@
 // to host memory or files, and let the host look at the program text around
 // the place where a run stopped.
 #include <cstring>
+#include <utility>
 
 #include "api/registry.h"
 
@@ -29,8 +30,10 @@ ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size) {
   if (c == nullptr) return E_READ_STREAM;
   return barrier([&] {
     auto fresh = std::make_unique<zu_memostream>(buffer, size);
+    c->reserve_retirement();
     c->interpreter->output_stream = fresh.get();
-    c->memory_output = std::move(fresh);
+    // A PRINT interrupted by a callback still writes to the old stream.
+    c->retire(std::exchange(c->memory_output, std::move(fresh)));
   });
 }
 
@@ -39,8 +42,9 @@ ZULIB_API int zudll_setin(zudll_handle h, const char *text, int size) {
   if (c == nullptr) return E_READ_STREAM;
   return barrier([&] {
     auto fresh = std::make_unique<zu_memistream>(text, input_length(text, size));
+    c->reserve_retirement();
     attach_console_input(*c->interpreter, fresh.get());
-    c->memory_input = std::move(fresh);
+    c->retire(std::exchange(c->memory_input, std::move(fresh)));
   });
 }
 
@@ -71,7 +75,9 @@ ZULIB_API int zudll_setin1(zudll_handle h, const char *filename) {
 ZULIB_API int zudll_ends(zudll_handle h) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
-  c->memory_output->put_terminator();
+  // The NUL is written like any character: it takes the next byte, and on a
+  // full buffer it is not stored and the stream turns bad.
+  c->memory_output->put('\0');
   return 0;
 }
 
@@ -90,6 +96,12 @@ ZULIB_API int zudll_gettypenextlex(zudll_handle h, int *type) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
   int kind = LK_OTHER;
+  // The program's read position belongs to the statement a callback
+  // interrupted; peeking is for the time between runs.
+  if (c->busy > 0) {
+    if (type) *type = kind;
+    return kRefusedWhileBusy;
+  }
   int rc = barrier([&] { kind = c->interpreter->program_lexer.next(); });
   if (rc != 0 || kind < 0 || kind > LK_NEWNAME) kind = LK_OTHER;
   if (type) *type = kind;
@@ -99,6 +111,7 @@ ZULIB_API int zudll_gettypenextlex(zudll_handle h, int *type) {
 ZULIB_API int zudll_restoreinputpointer(zudll_handle h) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
+  if (c->busy > 0) return kRefusedWhileBusy;
   zu_tarvo &t = *c->interpreter;
   t.program_lexer.seek(t.saved_position);
   return 0;

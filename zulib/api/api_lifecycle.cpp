@@ -54,6 +54,8 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted) {
   if (deleted) *deleted = 0;
   zudll_control *c = find_instance(h);
   if (c == nullptr) return 0;
+  // From inside a callback the run below would go on in a destroyed instance.
+  if (c->busy > 0) return kRefusedWhileBusy;
   unregister_found_instance();
   delete c;
   if (deleted) *deleted = 1;
@@ -63,6 +65,8 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted) {
 ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
+  // A load replaces the text and tables the interrupted statement is using.
+  if (c->busy > 0) return kRefusedWhileBusy;
   return barrier([&] {
     // The file is read whole: the program is re-read on every execution, and
     // memory is the fastest place to re-read it from. A file that cannot be
@@ -86,6 +90,7 @@ ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {
 ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clearall) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
+  if (c->busy > 0) return kRefusedWhileBusy;
   return barrier([&] {
     auto fresh = std::make_unique<zu_memistream>(text, text_length(text, length));
     c->current_source = nullptr;
@@ -97,10 +102,20 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
 }
 
 ZULIB_API int zudll_run(zudll_handle h, int *stopcode) {
-  zu_tarvo *t = live(h);
-  if (t == nullptr) return E_READ_STREAM;
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  // One run at a time: a run started from a callback would read on in the
+  // middle of the interrupted statement.
+  if (c->busy > 0) {
+    if (stopcode) *stopcode = 0;
+    return kRefusedWhileBusy;
+  }
+  zu_tarvo *t = c->interpreter.get();
   int code = 0;
-  int rc = barrier([&] { code = t->run(); });
+  int rc = barrier([&] {
+    busy_scope running(*c);
+    code = t->run();
+  });
   if (stopcode) *stopcode = (rc == 0 && code >= 1 && code <= 7) ? code : 0;
   return rc;
 }

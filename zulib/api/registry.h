@@ -22,6 +22,10 @@ void unregister_found_instance();
 // What the barrier returns for a failure that is not an interpreter error
 // (memory exhaustion, anything the standard library throws).
 inline constexpr int kSystemFailure = E_SYSTEM;
+// What a call returns when it would destroy something that a run or a name
+// resolution in progress on the instance may still be using (a callback
+// asked for it). Code 15 is raised by nothing else.
+inline constexpr int kRefusedWhileBusy = 15;
 
 // Runs body and returns 0, or the code of the error that ended it.
 template <class F>

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <fstream>
+#include <ios>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interp/zu_tarvo.h"
 #include "lex/zu_membuf.h"
+#include "symbols/zu_api.h"
 #include "zulib.h"
 
 namespace zu {
@@ -21,6 +24,24 @@ class zudll_control {
 
   zudll_handle handle() const { return reinterpret_cast<zudll_handle>(interpreter.get()); }
 
+  // Keeps a replaced function record or memory stream alive while a run or
+  // a name resolution may still hold it; destroys it at once otherwise.
+  // Room is reserved first (reserve_retirement), so retiring never throws.
+  void reserve_retirement() {
+    if (busy > 0) {
+      retired_functions.reserve(retired_functions.size() + 1);
+      retired_streams.reserve(retired_streams.size() + 1);
+    }
+  }
+  void retire(zu_api *record) {
+    if (record == nullptr) return;
+    if (busy > 0) retired_functions.emplace_back(record);
+    else delete record;
+  }
+  void retire(std::unique_ptr<std::ios_base> stream) {
+    if (busy > 0) retired_streams.push_back(std::move(stream));
+  }
+
   // Streams are declared before the interpreter so that they outlive it.
   std::unique_ptr<zu_memistream> memory_program;  // text of zudll_load1, in place
   std::string program_file_text;                  // the file of zudll_load, read whole
@@ -30,7 +51,32 @@ class zudll_control {
   std::unique_ptr<zu_memistream> memory_input;
   std::ofstream output_file;
   std::ifstream input_file;
+  // What a callback replaced while the interrupted statement may still use
+  // it; emptied when the outermost busy operation ends.
+  std::vector<std::unique_ptr<zu_api>> retired_functions;
+  std::vector<std::unique_ptr<std::ios_base>> retired_streams;
   std::unique_ptr<zu_tarvo> interpreter;
+  // Operations in progress that may call back into the host: runs and names
+  // resolved through program text (their index expressions call functions).
+  int busy = 0;
+};
+
+// Marks the instance busy for the lifetime of the scope. Leaving the
+// outermost scope destroys what was retired meanwhile.
+class busy_scope {
+ public:
+  explicit busy_scope(zudll_control &c) : c_(c) { ++c_.busy; }
+  ~busy_scope() {
+    if (--c_.busy == 0) {
+      c_.retired_functions.clear();
+      c_.retired_streams.clear();
+    }
+  }
+  busy_scope(const busy_scope &) = delete;
+  busy_scope &operator=(const busy_scope &) = delete;
+
+ private:
+  zudll_control &c_;
 };
 
 }  // namespace zu

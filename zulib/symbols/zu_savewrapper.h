@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interp/zu_err.h"
+#include "values/zu_var.h"  // complete, so that deleting a held value runs its destructor
 
 namespace zu {
 
@@ -44,7 +45,6 @@ class zu_savewrappercommon {
   T *ptr_ = nullptr;
 };
 
-class zu_var;
 using zu_savewrapper = zu_savewrappercommon<zu_var>;
 
 }  // namespace zu

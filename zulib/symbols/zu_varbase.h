@@ -17,6 +17,10 @@ using zu_slot_vector = mvect_common<mstore_dynamicalloc<zu_savewrapper, unsigned
 
 // An index or size list holds at most this many values.
 inline constexpr unsigned kMaxDimensions = 20;
+// An array holds at most this many elements (2^24); a larger product of
+// sizes, and one beyond 32 bits, is refused with 79 before anything is
+// allocated, so that a DIM cannot exhaust the memory.
+inline constexpr unsigned kMaxArrayElements = 1u << 24;
 
 class zu_varbase : public zu_type_name {
  public:

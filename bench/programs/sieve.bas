@@ -1,0 +1,13 @@
+REM sieve.bas - the sieve of Eratosthenes over an integer array
+N% = 100000
+DIM C%(N%)
+COUNT% = 0
+FOR I% = 2 TO N%
+IF C%(I%) <> 0 THEN GOTO 20
+COUNT% = COUNT% + 1
+IF I% > N% / I% THEN GOTO 20
+FOR J% = I% * I% TO N% STEP I%
+C%(J%) = 1
+NEXT J%
+20 NEXT I%
+PRINT "checksum "; COUNT%

@@ -1,0 +1,258 @@
+// lifecycle_test.cpp - instances, loading, running and the stop codes, step
+// mode and keyword breaks, messages, versions and times, through the C
+// interface only.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "zulib.h"
+
+namespace {
+
+// An instance whose console output is collected in memory.
+class Instance {
+ public:
+  Instance() : h(zudll_create()), out(1 << 16, '\0') {
+    zudll_setout(h, out.data(), static_cast<int>(out.size()) - 1);
+    zudll_setin(h, "", 0);
+  }
+  ~Instance() {
+    int deleted = 0;
+    zudll_delete(h, &deleted);
+  }
+  int load(const std::string &text) {
+    program = text;
+    return zudll_load1(h, program.data(), static_cast<int>(program.size()), 1);
+  }
+  // The stop code, or -error when the run failed.
+  int run() {
+    int stop = -1;
+    int rc = zudll_run(h, &stop);
+    return rc ? -rc : stop;
+  }
+  std::vector<int> runs(int n) {
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(run());
+    return v;
+  }
+  std::string output() {
+    zudll_ends(h);
+    return out.data();
+  }
+
+  zudll_handle h;
+  std::vector<char> out;
+  std::string program;
+};
+
+TEST(Lifecycle, RunBeforeLoadIsNoLoadEnd) {
+  Instance a;
+  ASSERT_NE(a.h, 0);
+  EXPECT_EQ(a.run(), 5);
+  EXPECT_STREQ(zudll_getcurrentoperatorname(a.h), "");
+}
+
+TEST(Lifecycle, DeleteZeroStaleAndTwice) {
+  int deleted = 7;
+  EXPECT_EQ(zudll_delete(0, &deleted), 0);
+  EXPECT_EQ(deleted, 0);
+  zudll_handle a = zudll_create();
+  zudll_handle b = zudll_create();
+  EXPECT_EQ(zudll_delete(a, &deleted), 0);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(zudll_delete(a, &deleted), 0);
+  EXPECT_EQ(deleted, 0);
+  int stop = 0;
+  EXPECT_EQ(zudll_load1(b, "REM b\n", 0, 1), 0);
+  EXPECT_EQ(zudll_run(b, &stop), 0);
+  EXPECT_EQ(stop, 1);
+  EXPECT_EQ(zudll_delete(b, &deleted), 0);
+  EXPECT_EQ(deleted, 1);
+}
+
+// A handle that is not live never reaches an instance.
+TEST(Lifecycle, StaleHandleEverywhere) {
+  zudll_handle h = zudll_create();
+  int deleted = 0;
+  zudll_delete(h, &deleted);
+  const zudll_handle stale[] = {h, 0, 12345};
+  for (zudll_handle s : stale) {
+    int out = 77;
+    EXPECT_EQ(zudll_load(s, "nothing.bas", 1), 9);
+    EXPECT_EQ(zudll_load1(s, "REM\n", 0, 1), 9);
+    EXPECT_EQ(zudll_run(s, &out), 9);
+    EXPECT_EQ(out, 77);
+    EXPECT_EQ(zudll_setstep(s, 1), 9);
+    EXPECT_EQ(zudll_getstep(s, &out), 9);
+    EXPECT_EQ(zudll_setoperatorbreak(s, "PRINT", 1, 1, &out), 9);
+    EXPECT_EQ(out, 77);
+    EXPECT_STREQ(zudll_getcurrentoperatorname(s), "");
+    EXPECT_EQ(zudll_getstarttime(s), 0);
+    EXPECT_EQ(zudll_getstoptime(s), 0);
+  }
+}
+
+TEST(Lifecycle, InstancesAreIndependent) {
+  Instance a, b;
+  zudll_setstep(a.h, 1);
+  int mode = 5;
+  EXPECT_EQ(zudll_getstep(b.h, &mode), 0);
+  EXPECT_EQ(mode, 0);
+  ASSERT_EQ(a.load("REM 1\nREM 2\n"), 0);
+  ASSERT_EQ(b.load("REM 1\nREM 2\n"), 0);
+  EXPECT_EQ(a.runs(3), (std::vector<int>{3, 3, 1}));
+  EXPECT_EQ(b.runs(1), (std::vector<int>{1}));
+}
+
+TEST(Lifecycle, StepModeValues) {
+  Instance a;
+  int mode = -1;
+  zudll_setstep(a.h, 1);
+  zudll_getstep(a.h, &mode);
+  EXPECT_EQ(mode, 1);
+  zudll_setstep(a.h, 2);
+  zudll_getstep(a.h, &mode);
+  EXPECT_EQ(mode, 0);
+}
+
+TEST(Lifecycle, StepModeAndBreakpoints) {
+  Instance a;
+  zudll_setstep(a.h, 1);
+  ASSERT_EQ(a.load("REM a\nREM b\nREM c\n"), 0);
+  EXPECT_EQ(a.runs(4), (std::vector<int>{3, 3, 3, 1}));
+  zudll_setstep(a.h, 0);
+  ASSERT_EQ(a.load("REM a\n@\nREM c\n@"), 0);
+  EXPECT_EQ(a.runs(4), (std::vector<int>{4, 4, 1, 1}));
+}
+
+TEST(Lifecycle, BreakOnEndThenEndedUntilReload) {
+  Instance a;
+  int found = 0;
+  EXPECT_EQ(zudll_setoperatorbreak(a.h, "END", 1, 0, &found), 0);
+  EXPECT_EQ(found, 1);
+  ASSERT_EQ(a.load("END\n"), 0);
+  EXPECT_EQ(a.runs(3), (std::vector<int>{6, 2, 2}));
+  EXPECT_STREQ(zudll_getcurrentoperatorname(a.h), "END");
+  ASSERT_EQ(a.load("END\n"), 0);
+  EXPECT_EQ(a.runs(2), (std::vector<int>{6, 2}));
+}
+
+TEST(Lifecycle, BreakAfterKeyword) {
+  Instance a;
+  int found = 0;
+  zudll_setoperatorbreak(a.h, "REM", 0, 1, &found);
+  ASSERT_EQ(a.load("REM a\nREM b"), 0);
+  EXPECT_EQ(a.runs(3), (std::vector<int>{7, 7, 1}));
+  zudll_setoperatorbreak(a.h, "rem", 1, 1, &found);
+  EXPECT_EQ(found, 0);
+  zudll_setoperatorbreak(a.h, nullptr, 1, 1, &found);
+  EXPECT_EQ(found, 0);
+}
+
+TEST(Lifecycle, LoadErrors) {
+  struct {
+    const char *text;
+    int code;
+  } cases[] = {
+      {"REM\n10 REM\n10 REM\n", 10}, {"X = 1.2.3\n", 54}, {"X = 0x1x\n", 55},
+      {"X = 0x.5\n", 56},            {"REM it's\n", 57},  {"REM \"open\n", 57},
+  };
+  for (auto &c : cases) {
+    Instance a;
+    EXPECT_EQ(a.load(c.text), c.code) << c.text;
+    // A failed load leaves nothing to run, and the next load works.
+    EXPECT_EQ(a.run(), 5) << c.text;
+    EXPECT_EQ(a.load("REM fine\n"), 0);
+    EXPECT_EQ(a.run(), 1);
+  }
+  Instance b;
+  EXPECT_EQ(b.load(std::string(5000, 'N') + "\n"), 6);
+}
+
+TEST(Lifecycle, LabelOnFirstLineIsNoLabel) {
+  Instance a;
+  EXPECT_EQ(a.load("10 REM\n20 REM\n10 REM\n"), 0);  // the first 10 is no label
+}
+
+TEST(Lifecycle, LoadFromFile) {
+  Instance a;
+  EXPECT_EQ(zudll_load(a.h, "/nonexistent/dir/none.bas", 1), 0);
+  EXPECT_EQ(a.run(), 1);
+  const char *path = "tarvo_lifecycle_test.bas";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "REM one\r\nREM two\r\n";
+  }
+  zudll_setstep(a.h, 1);
+  EXPECT_EQ(zudll_load(a.h, path, 1), 0);
+  EXPECT_EQ(zudll_getinputptr(a.h), 0);
+  EXPECT_EQ(a.runs(3), (std::vector<int>{3, 3, 1}));
+  std::remove(path);
+}
+
+TEST(Lifecycle, Load1LengthZeroReadsToNul) {
+  Instance a;
+  zudll_setstep(a.h, 1);
+  const char text[] = "REM 1\nREM 2\n\0REM 3\n";
+  EXPECT_EQ(zudll_load1(a.h, text, 0, 1), 0);
+  EXPECT_EQ(a.runs(3), (std::vector<int>{3, 3, 1}));
+  EXPECT_EQ(zudll_load1(a.h, nullptr, 0, 1), 0);
+  EXPECT_EQ(a.run(), 1);
+}
+
+TEST(Lifecycle, Messages) {
+  EXPECT_STREQ(zudll_getmessage(0), "End programm OK");
+  EXPECT_STREQ(zudll_getmessage(3), "Sintax error");
+  EXPECT_STREQ(zudll_getmessage(11), "System error. Please contact your dealer");
+  EXPECT_STREQ(zudll_getmessage(81), "Error wrire to output stream");
+  EXPECT_STREQ(zudll_getmessage(82), "stop message");
+  for (int code : {-1, 83, 1 << 30}) EXPECT_STREQ(zudll_getmessage(code), "Unknown error code");
+  for (int code = 0; code <= 82; ++code) EXPECT_GT(std::strlen(zudll_getmessage(code)), 0u);
+}
+
+TEST(Lifecycle, VersionsAndAbout) {
+  EXPECT_EQ(zudll_version(), 150);
+  EXPECT_EQ(zudll_versiondll(), 100);
+  EXPECT_NE(std::strstr(zudll_about(), "v1.50"), nullptr);
+  EXPECT_NE(std::strstr(zudll_aboutdll(), "v1.00"), nullptr);
+}
+
+TEST(Lifecycle, Times) {
+  Instance a;
+  ASSERT_EQ(a.load("REM\n"), 0);
+  a.run();
+  EXPECT_GT(zudll_getstarttime(a.h), 0);
+  EXPECT_GE(zudll_getstoptime(a.h), zudll_getstarttime(a.h));
+  ASSERT_EQ(a.load("1.5\n"), 0);
+  EXPECT_EQ(a.run(), -3);  // the times are recorded after an error too
+  EXPECT_GE(zudll_getstoptime(a.h), zudll_getstarttime(a.h));
+}
+
+// Any bytes load and run to a stop code or an error code, never a crash or
+// a hang; the sanitizer build checks the memory side.
+TEST(Lifecycle, ArbitraryBytesNeverCrash) {
+  std::mt19937 rng(12345);
+  const char alphabet[] = "PRINTIFTHENGOTOFORNEXTDIMA$%0123456789.x\"'()+-*/^=<>#@,;\n\r\t REM";
+  for (int round = 0; round < 400; ++round) {
+    Instance a;
+    zudll_setstep(a.h, 1);  // every line end returns, so loops cannot hang the test
+    std::string text;
+    std::size_t n = rng() % 200;
+    for (std::size_t i = 0; i < n; ++i) {
+      unsigned r = rng();
+      text += (r & 7) == 0 ? static_cast<char>(r >> 8) : alphabet[(r >> 8) % (sizeof alphabet - 1)];
+    }
+    if (a.load(text) != 0) continue;
+    for (int i = 0; i < 50; ++i) {
+      int s = a.run();
+      if (s <= 0 || s == 1 || s == 2) break;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""zurun_cases.py - runs zurun as a user does, on Tarvo programs with text on
+its standard input, and compares its standard output and exit status with the
+table of cases below. The two time lines are checked for form, then masked.
+
+  zurun_cases.py --list                      names of the cases, one a line
+  zurun_cases.py --zurun PATH --case NAME    runs one case; exit 0 when it passes
+"""
+import argparse
+import difflib
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+BANNER_END = "\nCommand-line version. Use -? for help"
+TIMES = "\nStart time=H:M:S\nStop time=H:M:S\n"
+USAGE = (
+    "\n"
+    "\nUsage: zurun1 [-sw1 -sw2 ...] filename"
+    "\nswitch are:"
+    "\n-filename - name of *.bas or *.zut file"
+    "\n-oXXXXXX  - name of output file (default is cout)"
+    "\n-rXXXXXX  - name of input file (default is cin)"
+    "\n-nXXXXXX  - name of operator break"
+    "\n-b        - break before"
+    "\n-a        - break after"
+    "\n-?        - help"
+    "\n-s        - step mode (stop after each line and print current line)"
+)
+ASK = "\nDo you want continue? (Y/N):"
+
+
+def report(stop, before, current, after):
+    """The final report and the time report, as zurun prints them."""
+    return (f"\nStop by stop code\nStop code={stop}"
+            f"\nString  before: {before}\nString current: {current}"
+            f"\nString   after: {after}" + TIMES)
+
+
+def dump(texts=(), floats=(), ints=(), strings=()):
+    """A demonstration function's argument dump. floats and ints are
+    (position, value) pairs; strings are (position, value) pairs."""
+    out = f"\nNumber all parameters={len(texts)}"
+    out += "".join(f"\n---string {i}  ---> {t}" for i, t in enumerate(texts))
+    out += (f"\nNumber flo   parameters={len(floats)}"
+            f"\nNumber int   parameters={len(ints)}"
+            f"\nNumber char* parameters={len(strings)}")
+    out += "".join(f"\ndescrf({i + 1})={p} parf({i})={v:f}" for i, (p, v) in enumerate(floats))
+    out += "".join(f"\ndescri({i + 1})={p} pari({i})={v}" for i, (p, v) in enumerate(ints))
+    out += "".join(f"\ndescrc({i + 1})={p}" for i, (p, _) in enumerate(strings))
+    out += "".join(f"\n---string {i}  ---> {v}" for i, (_, v) in enumerate(strings))
+    return out
+
+
+FUN2 = "\nWork int userfun" + dump()
+
+# Each case: args for zurun (the program is prog.bas in the working folder),
+# the program text, the text piped to standard input, files laid beside the
+# program, the expected standard output after the banner, the exit status and
+# files expected afterwards (None: the file must not exist).
+CASES = [
+    dict(name="no_arguments", args=[], out=TIMES),
+    dict(name="help_runs_nothing", args=["-?", "prog.bas"], program="PRINT 1\n",
+         out=USAGE + TIMES),
+    dict(name="print_lines", args=["prog.bas"], program="PRINT 1\nPRINT 2\n",
+         out="1\n2\n" + report("ENDFILEEND", "PRINT 2", "", "")),
+    dict(name="input_word", args=["prog.bas"], program="INPUT A\nPRINT A\n", stdin="5\n",
+         out="5\n" + report("ENDFILEEND", "PRINT A", "", "")),
+    dict(name="input_two_values_in_one_word", args=["prog.bas"],
+         program="INPUT A, B\nPRINT A\nPRINT B\n", stdin="3,4\n",
+         out="3\n4\n" + report("ENDFILEEND", "PRINT B", "", "")),
+    dict(name="input_value_missing", args=["prog.bas"],
+         program="INPUT A, B\nPRINT A\nPRINT B\n", stdin="3\n",
+         out="\nMissing primary", status=5),
+    dict(name="input_end_of_stdin_ends_run", args=["prog.bas"],
+         program="INPUT A\nPRINT A\nINPUT B\nPRINT B\n", stdin="7\n",
+         out="7\n" + report("BREAKBEFOREOPERATOROperator=INPUT", "PRINT A", "INPUT B", "PRINT B")),
+    dict(name="input_channel_leaves_console", args=["prog.bas"],
+         program='OPEN "data.txt" FOR INPUT AS FILE #1\nINPUT #1, A\nPRINT A\n',
+         files={"data.txt": "8\n"},
+         out="8\n" + report("ENDFILEEND", "PRINT A", "", "")),
+    dict(name="input_file", args=["-rin.txt", "prog.bas"], program="INPUT A\nPRINT A*2\n",
+         files={"in.txt": "6\n"},
+         out="12\n" + report("ENDFILEEND", "PRINT A*2", "", "")),
+    # The first -o counts, unknown letters and a second program name are ignored.
+    dict(name="output_file", args=["-x", "-oout.txt", "-oother.txt", "prog.bas", "nothere.bas"],
+         program="PRINT 1\nPRINT 2\n", out=report("ENDFILEEND", "PRINT 2", "", ""),
+         expect_files={"out.txt": "1\n2\n", "other.txt": None}),
+    dict(name="output_value_apart_is_no_value", args=["-o", "prog.bas"], program="PRINT 1\n",
+         out="\nError wrire to output stream", status=81),
+    dict(name="step_answers", args=["-s", "prog.bas"], program="PRINT 1\nPRINT 2\n",
+         stdin="x\ny\n",
+         out="1\n\nString current: PRINT 1" + ASK + ASK + "2\n\nString current: PRINT 2" + ASK
+             + report("EOLEND", "PRINT 2", "", "")),
+    dict(name="step_no", args=["-s", "prog.bas"], program="PRINT 1\nPRINT 2\n", stdin="N\n",
+         out="1\n\nString current: PRINT 1" + ASK + report("EOLEND", "PRINT 1", "PRINT 2", "")),
+    dict(name="end_statement", args=["prog.bas"], program="PRINT 1\nEND\nPRINT 2\n",
+         out="1\n" + report("ENDOPERATORDETECT", "PRINT 1", "END", "PRINT 2")),
+    dict(name="breakpoint_mark", args=["prog.bas"], program="PRINT 1\n@\nPRINT 2\n",
+         out="1\n" + report("BREAKPOINTEND", "PRINT 1", "@", "PRINT 2")),
+    dict(name="break_before_goto", args=["-nGOTO", "/b", "prog.bas"],
+         program="PRINT 1\nGOTO 10\n10 PRINT 2\n",
+         out="1\n" + report("BREAKBEFOREOPERATOROperator=GOTO", "PRINT 1", "GOTO 10", "10 PRINT 2")),
+    dict(name="break_on_unknown_keyword", args=["-nFOO", "-b", "prog.bas"], program="PRINT 1\n",
+         out="\nError name operator in set break before/after mode", status=11),
+    # -n naming PRINT or INPUT adds its breaks to the runner's own.
+    dict(name="break_before_print", args=["-nPRINT", "-b", "prog.bas"],
+         program="X = 1\nPRINT 1\nPRINT 2\n",
+         out=report("BREAKBEFOREOPERATOROperator=PRINT", "X = 1", "PRINT 1", "PRINT 2")),
+    dict(name="break_after_print_shows_output", args=["-nPRINT", "-a", "prog.bas"],
+         program="X = 1\nPRINT 1\nPRINT 2\n",
+         out="1\n" + report("BREAKAFTEROPERATOROperator=PRINT", "X = 1", "PRINT 1", "PRINT 2")),
+    dict(name="break_before_input", args=["-nINPUT", "-b", "prog.bas"],
+         program="PRINT 1\nINPUT A\nPRINT A\n", stdin="9\n",
+         out="1\n" + report("BREAKBEFOREOPERATOROperator=INPUT", "PRINT 1", "INPUT A", "PRINT A")),
+    dict(name="input_named_without_break_still_reads", args=["-nINPUT", "prog.bas"],
+         program="PRINT 1\nINPUT A\nPRINT A\n", stdin="9\n",
+         out="1\n9\n" + report("ENDFILEEND", "PRINT A", "", "")),
+    dict(name="syntax_error", args=["prog.bas"], program="PRINT 1\n)\n",
+         out="1\n\nSintax error", status=3),
+    dict(name="missing_program_file", args=["nothere.bas"],
+         out=report("ENDFILEEND", "", "", "")),
+    dict(name="user_fun1", args=["prog.bas"],
+         program='DIM ARRAYFORUSERFUN1(2,3,1)\nA = USER_FUN1(1.5, 2, "x")\n'
+                 "PRINT A\nPRINT VARFORUSERFUN1\nPRINT ARRAYFORUSERFUN1(2,3,1)\n",
+         out="\nWork flo userfun"
+             + dump(texts=["1.5", " 2", ' "x"'], floats=[(0, 1.5)], ints=[(1, 2)],
+                    strings=[(2, "x")])
+             + FUN2 + "\nsize of array:3 dim(0)=2 dim(1)=3 dim(2)=1"
+             + "1.123\n3.62\n3.62\n"
+             + report("ENDFILEEND", "PRINT ARRAYFORUSERFUN1(2,3,1)", "", "")),
+    dict(name="user_fun1_without_array", args=["prog.bas"], program="A = USER_FUN1()\n",
+         out="\nWork flo userfun" + dump() + "\nError ident array", status=8),
+    dict(name="user_fun2_to_4", args=["prog.bas"],
+         program='B% = USER_FUN2()\nPRINT B%; jjj$\nS$ = USER_FUN3()\nS$ = USER_FUN3()\n'
+                 'PRINT S$\nS$ = USER_FUN4("a", 7)\nPRINT S$\n',
+         out=FUN2 + "3this is string for print syscall\n"
+             + "\nWork char userfun and delete" + dump()
+             + "\nWork char userfun and delete" + dump() + "string from userfun3\n"
+             + "\nWork char userfun without delete"
+             + dump(texts=['"a"', " 7"], ints=[(1, 7)], strings=[(0, "a")])
+             + "string from userfun4\n"
+             + report("ENDFILEEND", "PRINT S$", "", "")),
+]
+
+TIME_LINE = re.compile(r"\n(Start|Stop) time=(\d+):(\d+):(\d+)")
+
+
+def mask_times(text):
+    """Replaces the clock in the two time lines, after checking that each is
+    a local time printed without leading zeros."""
+    def one(match):
+        h, m, s = match.group(2, 3, 4)
+        for part, limit in ((h, 24), (m, 60), (s, 61)):
+            if int(part) >= limit or str(int(part)) != part:
+                raise AssertionError(f"bad time line {match.group(0)!r}")
+        return f"\n{match.group(1)} time=H:M:S"
+    return TIME_LINE.sub(one, text)
+
+
+def run_case(zurun, case):
+    with tempfile.TemporaryDirectory(prefix="zurun-case-") as work:
+        if "program" in case:
+            with open(os.path.join(work, "prog.bas"), "wb") as f:
+                f.write(case["program"].encode("latin-1"))
+        for name, text in case.get("files", {}).items():
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(text.encode("latin-1"))
+        proc = subprocess.run([zurun] + case["args"], cwd=work,
+                              input=case.get("stdin", "").encode("latin-1"),
+                              capture_output=True, timeout=60)
+        out = proc.stdout.decode("latin-1")
+        problems = []
+        head, sep, rest = out.partition(BANNER_END)
+        if not sep or not head.startswith("\n") or not re.search(r"v1\.50.*\n.*v1\.00", head, re.S):
+            problems.append("banner missing or not the interpreter's and library's texts")
+        try:
+            rest = mask_times(rest)
+        except AssertionError as err:
+            problems.append(str(err))
+        want = case["out"]
+        if rest != want:
+            diff = difflib.unified_diff(want.splitlines(True), rest.splitlines(True),
+                                        "expected", "zurun", lineterm="")
+            problems.append("standard output differs:\n" + "".join(diff)
+                            + f"\nexpected {want!r}\nzurun    {rest!r}")
+        status = case.get("status", 0)
+        if proc.returncode != status:
+            problems.append(f"exit status {proc.returncode}, expected {status}")
+        for name, text in case.get("expect_files", {}).items():
+            path = os.path.join(work, name)
+            got = open(path, "rb").read().decode("latin-1") if os.path.exists(path) else None
+            if got != text:
+                problems.append(f"{name} holds {got!r}, expected {text!r}")
+        if problems and proc.stderr:
+            problems.append("standard error:\n" + proc.stderr.decode("latin-1"))
+        return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--zurun")
+    parser.add_argument("--case")
+    opts = parser.parse_args()
+    if opts.list:
+        print("\n".join(c["name"] for c in CASES))
+        return 0
+    case = next((c for c in CASES if c["name"] == opts.case), None)
+    if case is None or not opts.zurun:
+        parser.error("need --zurun and a known --case")
+    problems = run_case(os.path.abspath(opts.zurun), case)
+    for p in problems:
+        print(p)
+    print(f"{case['name']}: {'failed' if problems else 'passed'}")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,91 @@
+// api_functions.cpp - exported functions that register, replace and remove
+// host functions, allocate memory the library may free, and walk string blocks.
+#include <memory>
+
+#include "api/registry.h"
+
+using namespace zu;
+
+namespace {
+
+// Puts a new record in place of one with the same (stored) name. The old
+// record is destroyed at once between runs; during a run it may be the one
+// being called, or one a pending call holds, so it lives until the run ends.
+void install(zudll_control &c, std::unique_ptr<zu_api> fresh, int *replaced) {
+  zu_table<zu_api> &functions = c.interpreter->functions;
+  c.reserve_retirement();
+  zu_api *old = functions.take(fresh->name(), fresh->name_length());
+  try {
+    functions.insert_front(fresh.get());
+  } catch (...) {
+    if (old != nullptr) functions.insert_front(old);
+    throw;
+  }
+  fresh.release();
+  c.retire(old);
+  if (replaced) *replaced = old != nullptr ? 1 : 0;
+}
+
+// A name as a record stores it: at most 4095 characters and a NUL, read no
+// further than that; null is the empty name.
+zu_type_name stored_name(const char *name) {
+  unsigned n = 0;
+  if (name != nullptr)
+    while (n < kMaxFunctionName - 1 && name[n] != '\0') ++n;
+  return zu_type_name(name, n);
+}
+
+template <class Make>
+int register_function(zudll_handle h, int *replaced, Make make) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] { install(*c, std::unique_ptr<zu_api>(make()), replaced); });
+}
+
+}  // namespace
+
+extern "C" {
+
+ZULIB_API int zudll_setfun1(zudll_handle h, const char *name, zudll_userfun1 fn, int *replaced) {
+  return register_function(h, replaced, [&] { return new zu_apif(name, fn); });
+}
+
+ZULIB_API int zudll_setfun2(zudll_handle h, const char *name, zudll_userfun2 fn, int *replaced) {
+  return register_function(h, replaced, [&] { return new zu_apii(name, fn); });
+}
+
+ZULIB_API int zudll_setfun3(zudll_handle h, const char *name, zudll_userfun3 fn, int flag,
+                            int *replaced) {
+  return register_function(h, replaced, [&] { return new zu_apic(name, fn, flag == 1); });
+}
+
+// The name is cut as a registration cuts it, so that a name of 4096 or
+// more characters finds the record registered under it.
+ZULIB_API int zudll_delfun(zudll_handle h, const char *name, int *deleted) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    zu_type_name key = stored_name(name);
+    c->reserve_retirement();
+    zu_api *old = c->interpreter->functions.take(key.name(), key.name_length());
+    c->retire(old);
+    if (deleted) *deleted = old != nullptr ? 1 : 0;
+  });
+}
+
+ZULIB_API char *zudll_new(int size) {
+  if (size <= 0) return nullptr;
+  return library_new(size);
+}
+
+ZULIB_API const char *zudll_getstringparam(const int *descr, const char *block, int k) {
+  if (descr == nullptr || block == nullptr) return "";
+  const char *p = block;
+  for (int i = 0; i < descr[0] && i < k; ++i) {
+    while (*p != '\0') ++p;
+    ++p;
+  }
+  return p;
+}
+
+}  // extern "C"

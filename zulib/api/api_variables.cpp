@@ -1,0 +1,263 @@
+// api_variables.cpp - exported functions through which the host inspects,
+// creates, writes and reads a program's variables and arrays, and clears them.
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "api/registry.h"
+#include "symbols/zu_varbase.h"
+#include "values/zu_float.h"
+#include "values/zu_int.h"
+#include "values/zu_str.h"
+
+using namespace zu;
+
+namespace {
+
+// A null name reads as the empty text, which names nothing a program can
+// reach; a name too long to measure in 32 bits is refused like a lexeme.
+struct host_name {
+  explicit host_name(const char *p) : text(p != nullptr ? p : "") {
+    std::size_t n = std::strlen(text);
+    if (n >= UINT_MAX) raise(E_TOO_LONG);
+    length = static_cast<unsigned>(n);
+  }
+  unsigned with_zero() const { return length + 1; }
+  const char *text;
+  unsigned length;
+};
+
+// The value a host name denotes, or null when it denotes nothing.
+// With indices: the element of the array with exactly that name.
+// Without: the first variable reference of the name read as program text
+// by a lexer of its own, which may evaluate index expressions and so call
+// host functions; the instance counts as busy meanwhile.
+zu_var *resolve(zudll_control &c, const char *name, const unsigned *indices, bool create) {
+  zu_tarvo &t = *c.interpreter;
+  host_name n(name);
+  if (indices != nullptr) {
+    zu_vararray *a = t.arrays.find_named(n.text, n.with_zero());
+    if (a == nullptr) return nullptr;
+    a->select(indices, a->dims.count());
+    return a->value_slot()->get();
+  }
+  busy_scope resolving(c);
+  zu_memistream in(n.text, n.length);
+  zu_lex lex(&in, &t);
+  lex.next();
+  zu_varbase *v = create ? target_variable(lex) : existing_variable(lex);
+  return v != nullptr ? v->value_slot()->get() : nullptr;
+}
+
+// Writes a temporary value made by `make` into the named variable with the
+// assignment rules of the language (a new scalar name is created).
+template <class Make>
+int write_value(zudll_handle h, const char *name, const unsigned *indices, int *ok, Make make) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  int found = 0;
+  int rc = barrier([&] {
+    std::unique_ptr<zu_var> value(make());
+    zu_var *target = resolve(*c, name, indices, true);
+    if (target == nullptr) return;
+    target->assign(*value);
+    found = 1;
+  });
+  if (ok) *ok = rc == 0 ? found : 0;
+  return rc;
+}
+
+// Reads the named variable (never creating one) and hands its value to
+// `store`, which converts it to the kind the host asked for.
+template <class Store>
+int read_value(zudll_handle h, const char *name, const unsigned *indices, int *ok, Store store) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  int found = 0;
+  int rc = barrier([&] {
+    zu_var *source = resolve(*c, name, indices, false);
+    if (source == nullptr) return;
+    store(*source);
+    found = 1;
+  });
+  if (ok) *ok = rc == 0 ? found : 0;
+  return rc;
+}
+
+// The whole stored string, not a 4095-character copy: the bytes are taken
+// from the value itself. room < 0 means the host vouches for the room;
+// otherwise a string that does not fit stores its first room-1 characters
+// and a NUL and raises 6.
+void copy_string(zu_var &source, char *buffer, long long room) {
+  if (source.type_code() != T_STR) raise(E_ARITH_STRING);
+  unsigned n = source.size();
+  const char *text = source.get_string();
+  if (buffer == nullptr) room = 0;
+  if (room >= 0 && static_cast<unsigned long long>(n) + 1 > static_cast<unsigned long long>(room)) {
+    if (room > 0) {
+      std::size_t cut = static_cast<std::size_t>(room - 1);
+      std::memcpy(buffer, text, cut);
+      buffer[cut] = '\0';
+    }
+    raise(E_TOO_LONG);
+  }
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+ZULIB_API int zudll_typevar(zudll_handle h, const char *name, int *kind) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  int k = T_NONE;
+  int rc = barrier([&] {
+    host_name n(name);
+    zu_varone *v = c->interpreter->variables.find_named(n.text, n.with_zero());
+    if (v != nullptr) k = v->value.get()->type_code();
+  });
+  if (kind) *kind = k;
+  return rc;
+}
+
+ZULIB_API int zudll_typearray(zudll_handle h, const char *name, int *kind) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  int k = T_NONE;
+  int rc = barrier([&] {
+    host_name n(name);
+    zu_vararray *a = c->interpreter->arrays.find_named(n.text, n.with_zero());
+    if (a != nullptr) k = a->value_slot()->get()->type_code();
+  });
+  if (kind) *kind = k;
+  return rc;
+}
+
+ZULIB_API int zudll_strlenvar(zudll_handle h, const char *name, int *length,
+                              const unsigned *indices, int *kind) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  int k = T_NONE;
+  int rc = barrier([&] {
+    zu_var *v = resolve(*c, name, indices, false);
+    if (v == nullptr) return;
+    unsigned n = v->size();
+    if (n > INT_MAX) raise(E_TOO_LONG);
+    k = v->type_code();
+    if (length) *length = static_cast<int>(n);
+  });
+  if (kind) *kind = rc == 0 ? k : T_NONE;
+  return rc;
+}
+
+ZULIB_API int zudll_createvar(zudll_handle h, const char *name) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] { resolve(*c, name, nullptr, true); });
+}
+
+// No dimensions, more than 20, a size of 0, a product beyond the element
+// limit and memory that cannot be had are refused before the old array is
+// touched.
+ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count,
+                                const unsigned *dims) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    zu_tarvo &t = *c->interpreter;
+    host_name n(name);
+    if (c->busy > 0 && t.arrays.find_named(n.text, n.with_zero()) != nullptr)
+      raise(kRefusedWhileBusy);
+    if (count <= 0 || dims == nullptr) raise(E_DIM_ZERO);
+    if (count > static_cast<int>(kMaxDimensions)) raise(E_TOO_MANY_DIMS);
+    zu_index_vector sizes(dims, static_cast<unsigned>(count));
+    auto fresh = std::make_unique<zu_vararray>(n.text, n.length, sizes);
+    t.arrays.insert_replace(fresh.get());
+    fresh.release();
+  });
+}
+
+ZULIB_API int zudll_writevar1(zudll_handle h, const char *name, float value,
+                              const unsigned *indices, int *ok) {
+  return write_value(h, name, indices, ok, [value] { return new zu_float(value); });
+}
+
+ZULIB_API int zudll_writevar2(zudll_handle h, const char *name, int value,
+                              const unsigned *indices, int *ok) {
+  return write_value(h, name, indices, ok, [value] { return new zu_int(value); });
+}
+
+// The host's text is stored whole (the 4095 cut is for copies made by the
+// language); a null value is the empty text.
+ZULIB_API int zudll_writevar3(zudll_handle h, const char *name, const char *value,
+                              const unsigned *indices, int *ok) {
+  return write_value(h, name, indices, ok, [value] {
+    const char *text = value != nullptr ? value : "";
+    std::size_t n = std::strlen(text);
+    if (n >= UINT_MAX) raise(E_TOO_LONG);
+    return new zu_str(text, static_cast<unsigned>(n + 1));
+  });
+}
+
+ZULIB_API int zudll_readvar1(zudll_handle h, const char *name, float *value,
+                             const unsigned *indices, int *ok) {
+  return read_value(h, name, indices, ok, [value](zu_var &source) {
+    zu_float converted;
+    converted.assign(source);
+    if (value) *value = converted.get_float();
+  });
+}
+
+ZULIB_API int zudll_readvar2(zudll_handle h, const char *name, int *value,
+                             const unsigned *indices, int *ok) {
+  return read_value(h, name, indices, ok, [value](zu_var &source) {
+    zu_int converted;
+    converted.assign(source);
+    if (value) *value = converted.get_int();
+  });
+}
+
+ZULIB_API int zudll_readvar3(zudll_handle h, const char *name, char *buffer,
+                             const unsigned *indices, int *ok) {
+  return read_value(h, name, indices, ok,
+                    [buffer](zu_var &source) { copy_string(source, buffer, -1); });
+}
+
+ZULIB_API int zudll_readvar3n(zudll_handle h, const char *name, char *buffer, int size,
+                              const unsigned *indices, int *ok) {
+  return read_value(h, name, indices, ok, [buffer, size](zu_var &source) {
+    copy_string(source, buffer, size > 0 ? size : 0);
+  });
+}
+
+ZULIB_API int zudll_getarraysize(zudll_handle h, const char *name, const unsigned **dims,
+                                 int *count) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  zu_vararray *a = nullptr;
+  int rc = barrier([&] {
+    host_name n(name);
+    a = c->interpreter->arrays.find_named(n.text, n.with_zero());
+  });
+  if (dims) *dims = a != nullptr ? a->dims.data() : nullptr;
+  if (count && a != nullptr) *count = static_cast<int>(a->dims.count());
+  return rc;
+}
+
+ZULIB_API int zudll_clrtabl(zudll_handle h, int flag) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  if (c->busy > 0) return kRefusedWhileBusy;
+  return barrier([&] { c->interpreter->clear_program_state(flag != 0); });
+}
+
+ZULIB_API int zudll_clrtablfun(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  if (c->busy > 0) return kRefusedWhileBusy;
+  return barrier([&] { c->interpreter->functions.clear_table(); });
+}
+
+}  // extern "C"

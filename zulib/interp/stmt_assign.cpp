@@ -1,0 +1,55 @@
+// stmt_assign.cpp - statements that store values: assignment with or without
+// LET, DIM of one or more arrays, and the call statement that drops its result.
+#include <memory>
+
+#include "interp/statements.h"
+#include "interp/zu_tarvo.h"
+#include "symbols/zu_api.h"
+#include "symbols/zu_varbase.h"
+#include "values/evaluator.h"
+#include "values/zu_var.h"
+
+namespace zu {
+
+// The target's slot is taken before the right side runs: evaluating it may
+// select another element of the same array (A(I) = A(J) + 1 writes A(I)).
+void stmt_assignment(zu_lex &lex) {
+  zu_varbase *target = target_variable(lex);
+  if (target == nullptr) raise(E_SYNTAX);
+  zu_savewrapper *slot = target->value_slot();
+  if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
+  lex.next();
+  zu_savewrapper value;
+  evaluate_expression(lex, value);
+  slot->get()->assign(*value.get());
+}
+
+// LET only introduces the assignment the run loop finds next.
+void stmt_let(zu_lex &lex) { lex.next(); }
+
+void stmt_dim(zu_lex &lex) {
+  zu_tarvo &t = *lex.interp();
+  for (;;) {
+    int k = lex.next();
+    if (k != LK_ARRAY && k != LK_NEWNAME) raise(E_DIM_NAME);
+    // The size list overwrites the lexeme text, so the name is copied first.
+    zu_type_name name(lex.text(), lex.text_length() - 1);
+    zu_index_vector sizes = read_index_list(lex);
+    auto array = std::make_unique<zu_vararray>(name.name(), name.name_length() - 1, sizes);
+    t.arrays.insert_replace(array.release());
+    if (lex.next() != LK_COMMA) return;
+  }
+}
+
+// The record is taken before the argument list moves the lexer on.
+void stmt_call(zu_lex &lex) {
+  zu_api *function = lex.function();
+  if (function == nullptr) raise(E_SYNTAX);
+  zu_par par;
+  collect_arguments(par, lex);
+  zu_savewrapper result;
+  function->call(*lex.interp(), par, result);
+  lex.next();
+}
+
+}  // namespace zu

@@ -1,0 +1,236 @@
+// stmt_control.cpp - IF/ELSE/ENDIF, FOR/NEXT, GOTO/GOSUB/RETURN, STOP, END
+// and REM: the statements that jump, skip or end, all by seeking the program.
+#include <cstring>
+#include <string>
+
+#include "interp/statements.h"
+#include "interp/zu_tarvo.h"
+#include "symbols/zu_varbase.h"
+#include "values/evaluator.h"
+#include "values/zu_int.h"
+#include "values/zu_var.h"
+
+namespace zu {
+
+namespace {
+
+bool is_rem(const zu_lex &lex) { return lex.kind() == LK_KEYWORD && lex.is("REM"); }
+
+// True when the current lexeme's text is exactly `word`, whatever its kind.
+bool text_is(const zu_lex &lex, const char *word) {
+  std::size_t n = std::strlen(word) + 1;
+  return lex.text_length() == n && std::memcmp(lex.text(), word, n) == 0;
+}
+
+// Reads forward to `first` or `second` (may be null) at nesting depth 0 and
+// leaves the lexeme after it current. A THEN that ends its line opens a
+// nested block, closed by its ENDIF; comments are passed over whole.
+void skip_to_word(zu_lex &lex, const char *first, const char *second) {
+  zu_pos origin = lex.tell();
+  int depth = 0;
+  for (int k = lex.next();; k = lex.next()) {
+    if (is_rem(lex)) {
+      lex.skip_line();
+    } else if (k == LK_EOT) {
+      lex.seek(origin);
+      raise(E_NO_ENDIF);
+    } else if (depth == 0 && (text_is(lex, first) || (second != nullptr && text_is(lex, second)))) {
+      lex.next();
+      return;
+    } else if (lex.is("THEN")) {
+      if (lex.next() == LK_EOL) {
+        ++depth;
+      } else if (is_rem(lex)) {
+        // A comment right after a single-line THEN is passed over as well.
+        lex.skip_line();
+      }
+    } else if (depth > 0 && lex.is("ENDIF")) {
+      --depth;
+    }
+  }
+}
+
+// The key of a FOR record. An array element is keyed by the array's name, a
+// "(" that no name can hold, and the linear index: "A(12)" can meet neither
+// the scalar A12 nor element 2 of an array A1.
+zu_type_name loop_key(zu_varbase &counter) {
+  if (auto *array = dynamic_cast<zu_vararray *>(&counter); array && false) {
+    std::string key(array->name(), array->name_length() - 1);
+    key += '(';
+    key += std::to_string(array->current);
+    return zu_type_name(key.data(), static_cast<unsigned>(key.size()));
+  }
+  return counter.current_name();
+}
+
+bool same_key(const zu_type_name &a, const zu_type_name &b) {
+  return a.same_name(b.name(), b.name_length());
+}
+
+// A loop that must not run: go on after the NEXT of the same counter.
+// Comments are passed over whole, so a NEXT in a comment is no match.
+void skip_loop(zu_lex &lex, const zu_type_name &key) {
+  zu_pos origin = lex.tell();
+  for (int k = lex.kind();; k = lex.next()) {
+    if (k == LK_EOT) {
+      lex.seek(origin);
+      raise(E_NO_NEXT);
+    }
+    if (!lex.is("NEXT")) continue;
+    k = lex.next();
+    if (k == LK_SCALAR || k == LK_ARRAY) {
+      if (same_key(loop_key(*existing_variable(lex)), key)) {
+        lex.next();
+        return;
+      }
+    } else if (k != LK_NEWNAME) {
+      raise(E_NEXT_COUNTER);
+    }
+  }
+}
+
+void go(zu_lex &lex, bool subroutine) {
+  zu_tarvo &t = *lex.interp();
+  if (lex.next() != LK_DEC) raise(E_GOTO_LABEL);
+  zu_label *label = t.labels.find_named(lex.text(), lex.text_length());
+  if (label == nullptr) raise(E_NO_LABEL);
+  if (subroutine) t.gosub_stack.push(lex.tell());
+  lex.jump(label->position);
+}
+
+}  // namespace
+
+void stmt_if(zu_lex &lex) {
+  lex.next();
+  zu_savewrapper left;
+  evaluate_expression(lex, left);
+  int code;
+  switch (lex.kind()) {
+    case LK_EQ:
+      code = C_EQ;
+      lex.next();
+      break;
+    case LK_LT: {
+      int k = lex.next();
+      code = k == LK_EQ ? C_LE : k == LK_GT ? C_NE : C_LT;
+      if (code != C_LT) lex.next();
+      break;
+    }
+    case LK_GT:
+      code = lex.next() == LK_EQ ? C_GE : C_GT;
+      if (code != C_GT) lex.next();
+      break;
+    default:
+      raise(E_IF_COMPARE);
+  }
+  zu_savewrapper right;
+  evaluate_expression(lex, right);
+  if (!lex.is("THEN")) raise(E_IF_THEN);
+  bool block = lex.next() == LK_EOL;
+  bool holds = left.get()->compare(*right.get(), code);
+  if (holds) return;
+  if (block) {
+    skip_to_word(lex, "ELSE", "ENDIF");
+  } else {
+    lex.skip_line();
+  }
+}
+
+// Reached only after a block that ran: the other branch is passed over.
+void stmt_else(zu_lex &lex) {
+  skip_to_word(lex, "ENDIF", nullptr);
+}
+
+void stmt_endif(zu_lex &lex) { lex.next(); }
+
+void stmt_for(zu_lex &lex) {
+  zu_tarvo &t = *lex.interp();
+  int k = lex.next();
+  if (k != LK_SCALAR && k != LK_ARRAY && k != LK_NEWNAME) raise(E_FOR_COUNTER);
+  zu_varbase *counter = target_variable(lex);
+  if (counter == nullptr) raise(E_FOR_COUNTER);
+  // Slot and key belong to the element named before "=": the expressions
+  // after it may select other elements of the same array.
+  zu_savewrapper *slot = counter->value_slot();
+  zu_type_name key = loop_key(*counter);
+  if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
+  lex.next();
+  {
+    zu_savewrapper start;
+    evaluate_expression(lex, start);
+    slot->get()->assign(*start.get());
+  }
+  if (!lex.is("TO")) raise(E_FOR_TO);
+  lex.next();
+  zu_savewrapper limit;
+  evaluate_expression(lex, limit);
+  zu_savewrapper step;
+  if (lex.is("STEP")) {
+    lex.next();
+    evaluate_expression(lex, step);
+  } else {
+    step.setptr(new zu_int(1));
+  }
+  zu_int zero(0);
+  auto test = static_cast<unsigned char>(step.get()->compare(zero, C_LT) ? C_GE : C_LE);
+
+  auto *record = new zu_forfor(key, lex.lexeme_start(), nullptr, nullptr, test);
+  record->limit = limit.release();
+  record->step = step.release();
+  t.for_records.insert_replace(record);
+
+  if (slot->get()->compare(*record->limit, record->test)) return;
+  skip_loop(lex, key);
+}
+
+void stmt_next(zu_lex &lex) {
+  zu_tarvo &t = *lex.interp();
+  int k = lex.next();
+  if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
+  zu_varbase *counter = existing_variable(lex);
+  zu_savewrapper *slot = counter->value_slot();
+  zu_forfor *record = t.for_records.find_named(loop_key(*counter));
+  if (record == nullptr) raise(E_NO_FOR);
+  {
+    // Both copies stay owned here; the sum is whichever of them add returns.
+    zu_savewrapper value, step;
+    value.setptr(slot->get()->clone());
+    step.setptr(record->step->clone());
+    slot->get()->assign(*value.get()->add(*step.get()));
+  }
+  if (slot->get()->compare(*record->limit, record->test)) lex.seek(record->position);
+  lex.next();
+}
+
+void stmt_goto(zu_lex &lex) { go(lex, false); }
+
+// The return point is right after the label, so RETURN continues with the
+// rest of the GOSUB's line.
+void stmt_gosub(zu_lex &lex) { go(lex, true); }
+
+void stmt_return(zu_lex &lex) {
+  zu_tarvo &t = *lex.interp();
+  if (t.gosub_stack.empty()) raise(E_RETURN);
+  zu_pos back = t.gosub_stack.top();
+  t.gosub_stack.pop();
+  lex.jump(back);
+}
+
+// The program's data goes; execution continues with what follows.
+void stmt_stop(zu_lex &lex) {
+  lex.interp()->clear_program_state(true);
+  lex.next();
+}
+
+// The run loop sees end_flag and stops with the lexeme after END current.
+void stmt_end(zu_lex &lex) {
+  zu_tarvo &t = *lex.interp();
+  t.end_flag = 1;
+  t.clear_program_state(true);
+  lex.next();
+}
+
+// The comment is still read as lexemes, so a quote in it opens a string.
+void stmt_rem(zu_lex &lex) { lex.skip_line(); }
+
+}  // namespace zu

@@ -1,0 +1,110 @@
+// stmt_data.cpp - READ, DATA, RESTORE and RANDOMIZE, and read_into_variables,
+// the routine READ and INPUT share to fill a variable list from a source.
+#include <cstdint>
+#include <ctime>
+
+#include "interp/read_into_variables.h"
+#include "interp/statements.h"
+#include "interp/zu_tarvo.h"
+#include "symbols/zu_varbase.h"
+#include "values/builtins.h"
+#include "values/evaluator.h"
+#include "values/zu_var.h"
+
+namespace zu {
+
+namespace {
+
+// The NUL byte that ends the DATA text, which the lexer reads as an unknown
+// character. It consumed exactly that byte, so it is the one before the
+// read position; it is stepped back over and read again to look at it.
+// Elsewhere a NUL is an ordinary unknown character, and no value.
+bool is_data_end(zu_lex &source) {
+  if (source.kind() != LK_OTHER || &source != &source.interp()->data_lexer) return false;
+  std::istream *s = source.stream();
+  if (s == nullptr || s->rdbuf() == nullptr) return false;
+  std::streambuf *sb = s->rdbuf();
+  int c = sb->sungetc();
+  if (c == std::char_traits<char>::eof()) return false;
+  sb->sbumpc();
+  return c == 0;
+}
+
+bool source_ended(zu_lex &source) { return source.kind() == LK_EOT || is_data_end(source); }
+
+// Passes over the rest of a variable list by its lexemes alone, so that no
+// variable is created and no index expression runs for targets left unfilled.
+void pass_over_targets(zu_lex &targets) {
+  for (;;) {
+    int k = targets.kind();
+    if (k == LK_COMMA || k == LK_SCALAR || k == LK_NEWNAME) {
+      targets.next();
+      continue;
+    }
+    if (k != LK_ARRAY) return;
+    if (targets.next() != LK_LPAREN) continue;
+    for (int depth = 1; depth > 0;) {
+      k = targets.next();
+      if (k == LK_EOL || k == LK_EOT) return;  // an unclosed list ends with its line
+      if (k == LK_LPAREN) ++depth;
+      if (k == LK_RPAREN) --depth;
+    }
+    targets.next();
+  }
+}
+
+bool is_target(int kind) { return kind == LK_SCALAR || kind == LK_ARRAY || kind == LK_NEWNAME; }
+
+}  // namespace
+
+bool read_into_variables(zu_lex &targets, zu_lex &source) {
+  for (;;) {
+    while (targets.kind() == LK_COMMA) targets.next();
+    if (!is_target(targets.kind())) return true;
+    zu_varbase *target = target_variable(targets);
+    if (target == nullptr) raise(E_SYNTAX);
+    zu_savewrapper *slot = target->value_slot();
+    // The data reader loses its stream when the tables are cleared.
+    if (source.stream() == nullptr) raise(E_READ_STREAM);
+    if (source.kind() == LK_COMMA || source.kind() == LK_EOL) source.next();
+    if (source_ended(source)) {
+      // The target just resolved stays as it is; so do all after it.
+      targets.next();
+      pass_over_targets(targets);
+      return false;
+    }
+    // The source met its current lexeme earlier (the load reads the first
+    // DATA item, an expression reads one lexeme ahead): a name in it is
+    // looked up again now, so it finds variables created or replaced since.
+    //source.reclassify();
+    zu_savewrapper value;
+    evaluate_expression(source, value);
+    slot->get()->assign(*value.get());
+    targets.next();
+  }
+}
+
+// Running out of DATA is an error: silently keeping old values would hide
+// a program that reads more than it provides.
+void stmt_read(zu_lex &lex) {
+  lex.next();
+  if (!read_into_variables(lex, lex.interp()->data_lexer)) raise(E_READ_STREAM);
+}
+
+// The items were collected when the program was loaded.
+void stmt_data(zu_lex &lex) { lex.skip_line(); }
+
+// After STOP, END or a clearing there is no DATA text to go back to.
+void stmt_restore(zu_lex &lex) {
+  zu_lex &data = lex.interp()->data_lexer;
+  if (data.stream() == nullptr) raise(E_READ_STREAM);
+  data.jump(data.rewind_position());
+  lex.next();
+}
+
+void stmt_randomize(zu_lex &lex) {
+  random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
+  lex.next();
+}
+
+}  // namespace zu

@@ -1,0 +1,161 @@
+// stmt_io.cpp - PRINT, INPUT, OPEN, CLOSE and KILL: the console and the
+// numbered file channels a program opens, reads, writes and closes.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "interp/read_into_variables.h"
+#include "interp/statements.h"
+#include "interp/zu_tarvo.h"
+#include "values/evaluator.h"
+#include "values/zu_var.h"
+
+namespace zu {
+
+namespace {
+
+// The longest file name passed on: the name buffer holds 4096 bytes with
+// the terminating zero.
+constexpr unsigned kMaxFileName = 4095;
+
+// A channel expression: an integer as it is, a float truncated, a string 76.
+std::int32_t channel_number(zu_lex &lex) {
+  zu_savewrapper value;
+  evaluate_expression(lex, value);
+  return value.get()->get_int();
+}
+
+// The channel after "#", which must be open (38).
+zu_file &open_channel(zu_lex &lex) {
+  lex.next();
+  zu_file *f = lex.interp()->files.find(channel_number(lex));
+  if (f == nullptr) raise(E_FILE_NOT_OPEN);
+  return *f;
+}
+
+// The file name of a value (73, 74 for numbers). False when the name cannot
+// go to the platform as it stands: longer than the name buffer, or holding
+// a NUL byte that would cut it short and name another file.
+bool file_name(zu_var &value, std::string &name) {
+  const char *p = value.get_string();
+  unsigned n = value.size();
+  if (n > kMaxFileName || std::memchr(p, '\0', n) != nullptr) return false;
+  name.assign(p, n);
+  return true;
+}
+
+}  // namespace
+
+void stmt_print(zu_lex &lex) {
+  std::ostream *out = lex.interp()->output_stream;
+  if (lex.next() == LK_HASH) out = &open_channel(lex).stream;
+  int last = lex.kind();
+  for (;;) {
+    int k = lex.kind();
+    if (k == LK_SEMI) {
+      lex.next();
+    } else if (k == LK_COMMA) {
+      if (out != nullptr) out->put('\t');
+      lex.next();
+    } else if (k == LK_EOL || k == LK_EOT || k == LK_KEYWORD) {
+      break;
+    } else {
+      zu_savewrapper value;
+      evaluate_expression(lex, value);
+      value.get()->write(out);  // 81 on a missing or failed stream
+      last = lex.kind();
+    }
+  }
+  // A trailing ";" or "," keeps the line open for the next PRINT.
+  if (last != LK_SEMI && last != LK_COMMA && out != nullptr) {
+    out->put('\n');
+    out->flush();
+  }
+}
+
+// A channel is read through a reader of its own on the file's stream; the
+// reader takes characters straight from the stream buffer and only peeks
+// past the last one it consumes, so the file stays exactly past them.
+void stmt_input(zu_lex &lex) {
+  zu_tarvo &t = *lex.interp();
+  if (lex.next() == LK_HASH) {
+    zu_file &f = open_channel(lex);
+    zu_lex source(&f.stream, &t);
+    source.next();
+    read_into_variables(lex, source);
+    return;
+  }
+  t.input_lexer.next();
+  // An input that ends early leaves the remaining variables as they were.
+  read_into_variables(lex, t.input_lexer);
+}
+
+void stmt_open(zu_lex &lex) {
+  // A literal with at least one character between its quotes.
+  if (lex.next() != LK_STRING || lex.text_length() < 4) raise(E_OPEN_NAME);
+  std::string name;
+  bool usable;
+  {
+    zu_savewrapper value;
+    evaluate_expression(lex, value);
+    usable = file_name(*value.get(), name);
+  }
+  if (!lex.is("FOR")) raise(E_OPEN_FOR);
+  lex.next();
+  std::ios_base::openmode mode;
+  if (lex.is("INPUT")) {
+    mode = std::ios_base::in | std::ios_base::binary;
+  } else if (lex.is("OUTPUT")) {
+    mode = std::ios_base::out | std::ios_base::trunc;
+  } else {
+    raise(E_OPEN_MODE);
+  }
+  lex.next();
+  if (!lex.is("AS")) raise(E_OPEN_AS);
+  lex.next();
+  if (!lex.is("FILE")) raise(E_OPEN_AS);
+  lex.next();
+  if (!lex.is("#")) raise(E_OPEN_AS);
+  lex.next();
+  zu_filetable &files = lex.interp()->files;
+  auto file = std::make_unique<zu_file>(channel_number(lex));
+  // The channel's earlier file is closed before the new one opens, so what
+  // it still held is on disk when the same file is opened again.
+  delete files.remove(file->number);
+  // A file that cannot be opened is no error: the channel exists with its
+  // stream failed, so PRINT to it raises 81 and INPUT from it reads nothing.
+  if (usable) file->stream.open(name, mode);
+  if (!file->stream.is_open()) file->stream.setstate(std::ios_base::failbit);
+  files.insert(file.release());
+}
+
+void stmt_close(zu_lex &lex) {
+  zu_tarvo &t = *lex.interp();
+  if (lex.next() == LK_EOL) {
+    t.files.close_all();
+    lex.next();
+    return;
+  }
+  for (;;) {
+    if (lex.kind() == LK_HASH) lex.next();
+    delete t.files.remove(channel_number(lex));  // closing flushes the file
+    if (lex.kind() != LK_COMMA) return;
+    lex.next();
+  }
+}
+
+// Deletion goes straight to the platform; its outcome is not reported.
+void stmt_kill(zu_lex &lex) {
+  do {
+    lex.next();
+    zu_savewrapper value;
+    evaluate_expression(lex, value);
+    std::string name;
+    if (file_name(*value.get(), name)) std::remove(name.c_str());
+  } while (lex.kind() == LK_COMMA);
+}
+
+}  // namespace zu

@@ -1,0 +1,215 @@
+// evaluator.cpp - expressions evaluated while they are read: three binary
+// levels over the primary, with the number literals' conversions.
+#include "values/evaluator.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+#include "interp/zu_tarvo.h"
+#include "lex/zu_lex.h"
+#include "symbols/zu_api.h"
+#include "symbols/zu_varbase.h"
+#include "values/zu_float.h"
+#include "values/zu_int.h"
+#include "values/zu_str.h"
+
+namespace zu {
+
+namespace {
+
+// Counts one level of nesting on the interpreter, refusing with 3 beyond
+// kMaxExpressionDepth so that deep text cannot exhaust the stack; the level
+// is given back when the primary ends, also while an error unwinds.
+class depth_guard {
+ public:
+  explicit depth_guard(zu_tarvo *interp) : interp_(interp) {
+    if (interp_ == nullptr) return;
+    if (interp_->expression_depth >= kMaxExpressionDepth) raise(E_SYNTAX);
+    ++interp_->expression_depth;
+  }
+  ~depth_guard() {
+    if (interp_ != nullptr) --interp_->expression_depth;
+  }
+  depth_guard(const depth_guard &) = delete;
+  depth_guard &operator=(const depth_guard &) = delete;
+
+ private:
+  zu_tarvo *interp_;
+};
+
+// Combines L (in `left`) with R (in `right`) in place. The operation
+// returns whichever operand now holds the result; that one ends in `left`
+// and the other is destroyed, so no value is allocated per operator. The
+// divisor is tested before the kinds meet: a string divisor reports 51.
+void apply(int op, zu_savewrapper &left, zu_savewrapper &right) {
+  zu_var *l = left.get();
+  zu_var *r = right.get();
+  zu_var *result;
+  switch (op) {
+    case LK_PLUS: result = l->add(*r); break;
+    case LK_MINUS: result = l->sub(*r); break;
+    case LK_MUL: result = l->mul(*r); break;
+    case LK_DIV:
+      if (r->is_zero()) raise(E_DIVIDE_BY_ZERO);
+      result = l->div(*r);
+      break;
+    default: result = l->pow(*r); break;
+  }
+  if (result == l) {
+    right.reset();
+  } else {
+    left.reset();
+    left.setptr(right.release());
+  }
+}
+
+// Decimal digits; a value beyond 2147483647 saturates to it, as the
+// standard stream extraction of an int does.
+std::int32_t decimal_value(const char *t, unsigned length_with_zero) {
+  std::uint64_t v = 0;
+  for (unsigned i = 0; i + 1 < length_with_zero && t[i] >= '0' && t[i] <= '9'; ++i) {
+    v = v * 10u + static_cast<std::uint64_t>(t[i] - '0');
+    if (v > 2147483647u) return 2147483647;
+  }
+  return static_cast<std::int32_t>(v);
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "0x" and 1 to 4092 digits, read as a 32-bit pattern. More than eight
+// digits keep the value modulo 2^32, that is their last eight.
+std::int32_t hex_value(const char *t, unsigned length_with_zero) {
+  unsigned n = length_with_zero - 1;
+  if (n < 3 || n >= 4095) raise(E_HEX_FORMAT);
+  std::uint32_t v = 0;
+  for (unsigned i = 2; i < n; ++i) {
+    int d = hex_digit(t[i]);
+    if (d < 0) raise(E_HEX_FORMAT);
+    v = (v << 4) | static_cast<std::uint32_t>(d);
+  }
+  return static_cast<std::int32_t>(v);
+}
+
+// Digits with one point, read to the nearest single-precision value. A
+// lone "." is 0.0; a value beyond the float range becomes the largest
+// float, as the stream extraction gives, and one too small becomes 0.0.
+float float_value(const char *t, unsigned length_with_zero) {
+  const char *end = t + (length_with_zero - 1);
+  float f = 0.0f;
+  std::from_chars_result r = std::from_chars(t, end, f);
+  if (r.ec == std::errc::result_out_of_range) {
+    for (const char *p = t; p < end && *p != '.'; ++p)
+      if (*p >= '1' && *p <= '9') return FLT_MAX;
+    return 0.0f;
+  }
+  return f;
+}
+
+// Reading a variable works on a copy; a string copy keeps 4095 characters.
+zu_var *copy_of(zu_savewrapper &slot) {
+  zu_var *v = slot.get();
+  if (v == nullptr) raise(E_UNDEFINED);
+  return v->clone();
+}
+
+}  // namespace
+
+void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
+  evaluate_term(lex, slot);
+  zu_savewrapper right;
+  while (lex.kind() == LK_PLUS || lex.kind() == LK_MINUS) {
+    int op = lex.kind();
+    lex.next();
+    evaluate_term(lex, right);
+    apply(op, slot, right);
+  }
+}
+
+void evaluate_term(zu_lex &lex, zu_savewrapper &slot) {
+  evaluate_power(lex, slot);
+  zu_savewrapper right;
+  while (lex.kind() == LK_MUL || lex.kind() == LK_DIV) {
+    int op = lex.kind();
+    lex.next();
+    evaluate_power(lex, right);
+    apply(op, slot, right);
+  }
+}
+
+// Left-associative: 2 ^ 3 ^ 2 is (2 ^ 3) ^ 2.
+void evaluate_power(zu_lex &lex, zu_savewrapper &slot) {
+  evaluate_primary(lex, slot);
+  zu_savewrapper right;
+  while (lex.kind() == LK_POW) {
+    lex.next();
+    evaluate_primary(lex, right);
+    apply(LK_POW, slot, right);
+  }
+}
+
+// Unary "+" takes a whole expression (2 * +3 + 4 is 14), unary "-" only a
+// power (-2 ^ 2 is -4). Every other primary ends by reading the lexeme
+// after it.
+void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
+  if (!slot.empty()) raise(E_PRIMARY_SLOT);
+  depth_guard depth(lex.interp());
+  switch (lex.kind()) {
+    case LK_PLUS:
+      lex.next();
+      evaluate_expression(lex, slot);
+      return;
+    case LK_MINUS:
+      lex.next();
+      evaluate_power(lex, slot);
+      slot.get()->negate();
+      return;
+    case LK_LPAREN:
+      lex.next();
+      evaluate_expression(lex, slot);
+      if (lex.kind() != LK_RPAREN) raise(E_MISSING_RPAREN);
+      break;
+    case LK_STRING:  // the characters between the quotes
+      slot.setptr(new zu_str(lex.text() + 1, lex.text_length() - 2));
+      break;
+    case LK_DEC:
+      slot.setptr(new zu_int(decimal_value(lex.text(), lex.text_length())));
+      break;
+    case LK_HEX:
+      slot.setptr(new zu_int(hex_value(lex.text(), lex.text_length())));
+      break;
+    case LK_FLOAT:
+      slot.setptr(new zu_float(float_value(lex.text(), lex.text_length())));
+      break;
+    case LK_FUNC: {
+      // The call's result is the value; the list leaves the lexer on ")"
+      // or before the end of line that ended it, read again below.
+      zu_api *f = lex.function();
+      zu_par par;
+      collect_arguments(par, lex);
+      f->call(*lex.interp(), par, slot);
+      break;
+    }
+    case LK_SCALAR:
+      slot.setptr(copy_of(lex.scalar()->value));
+      break;
+    case LK_ARRAY: {
+      zu_varbase *element = existing_variable(lex);
+      slot.setptr(copy_of(*element->value_slot()));
+      break;
+    }
+    case LK_NEWNAME:
+      raise(E_UNDEFINED);
+    default:
+      raise(E_MISSING_PRIMARY);
+  }
+  lex.next();
+}
+
+}  // namespace zu
