@@ -203,7 +203,7 @@ TEST(Functions, StaleHandlesEverywhere) {
     float fv = 7.0f;
     char buf[8] = "same";
     const unsigned *dims = reinterpret_cast<const unsigned *>(buf);
-    const unsigned one[] = {1};
+    const unsigned sizes[] = {1};
     struct Call {
       const char *name;
       int result;
@@ -220,7 +220,7 @@ TEST(Functions, StaleHandlesEverywhere) {
         {"typearray", zudll_typearray(h, "X", &out)},
         {"strlenvar", zudll_strlenvar(h, "X", &out, nullptr, &out2)},
         {"createvar", zudll_createvar(h, "X")},
-        {"createarray", zudll_createarray(h, "X", 1, one)},
+        {"createarray", zudll_createarray(h, "X", 1, sizes)},
         {"writevar1", zudll_writevar1(h, "X", 1.0f, nullptr, &out)},
         {"writevar2", zudll_writevar2(h, "X", 1, nullptr, &out)},
         {"writevar3", zudll_writevar3(h, "X$", "x", nullptr, &out)},

@@ -342,7 +342,7 @@ TEST(Variables, ClearTables) {
   int found = 0;
   zudll_setoperatorbreak(a.h, "GOTO", 1, 0, &found);
   ASSERT_EQ(a.load("X = 1\nDIM A(2)\nOPEN \"" + path +
-                   "\" FOR OUTPUT AS FILE #1\nPRINT #1, 5\nGOTO 10\n10 X = 2\n"),
+                   "\" FOR OUTPUT AS FILE #1\nPRINT #1; 5\nGOTO 10\n10 X = 2\n"),
             0);
   ASSERT_EQ(a.run(), 6);
   EXPECT_EQ(zudll_clrtabl(a.h, 0), 0);

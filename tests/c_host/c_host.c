@@ -1,5 +1,6 @@
 /* c_host.c - a host in plain C: two instances, one stepped through a program
- * of comments and breakpoint marks, deleted, while the other keeps working. */
+ * of comments and breakpoint marks, deleted, while the other keeps working;
+ * a host function and variables reached by name from C. */
 #include <stdio.h>
 #include <string.h>
 
@@ -12,6 +13,39 @@ static void check(int cond, const char *what) {
     printf("FAIL: %s\n", what);
     failures++;
   }
+}
+
+/* DOUBLE(x): twice its first float argument. */
+static float twice(zudll_handle h, const char *argtext, const int *descrf, const int *descri,
+                   const int *descrc, const float *parf, const int *pari, const char *parc) {
+  (void)h, (void)argtext, (void)descri, (void)descrc, (void)pari, (void)parc;
+  return descrf[0] > 0 ? 2.0f * parf[0] : 0.0f;
+}
+
+static void variables_and_functions(void) {
+  static const char program[] = "Y = DOUBLE(X)\nS$ = \"from C\"\n";
+  const unsigned sizes[2] = {2, 3};
+  const unsigned at[2] = {2, 3};
+  const unsigned *dims = NULL;
+  char text[8];
+  int ok = 0, replaced = -1, stop = 0, count = 0, deleted = 0;
+  float y = 0.0f;
+  zudll_handle h = zudll_create();
+  check(zudll_setfun1(h, "DOUBLE", twice, &replaced) == 0 && replaced == 0, "register DOUBLE");
+  check(zudll_load1(h, program, 0, 1) == 0, "load the variables program");
+  check(zudll_writevar1(h, "X", 1.25f, NULL, &ok) == 0 && ok == 1, "write X");
+  check(zudll_run(h, &stop) == 0 && stop == 1, "run it");
+  check(zudll_readvar1(h, "Y", &y, NULL, &ok) == 0 && ok == 1 && y == 2.5f, "read Y");
+  check(zudll_readvar3n(h, "S$", text, (int)sizeof text, NULL, &ok) == 0 && ok == 1 &&
+            strcmp(text, "from C") == 0,
+        "read S$");
+  check(zudll_readvar3n(h, "S$", text, 4, NULL, &ok) == 6 && ok == 0 && strcmp(text, "fro") == 0,
+        "a cut read reports 6");
+  check(zudll_createarray(h, "M%", 2, sizes) == 0, "create M%");
+  check(zudll_writevar2(h, "M%", 9, at, &ok) == 0 && ok == 1, "write M%(2,3)");
+  check(zudll_getarraysize(h, "M%", &dims, &count) == 0 && count == 2 && dims[1] == 3,
+        "size of M%");
+  check(zudll_delete(h, &deleted) == 0 && deleted == 1, "delete the variables instance");
 }
 
 int main(void) {
@@ -52,6 +86,7 @@ int main(void) {
   check(zudll_version() == 150 && zudll_versiondll() == 100, "versions");
   check(zudll_delete(b, &deleted) == 0 && deleted == 1, "delete the other");
 
+  variables_and_functions();
   if (failures == 0) printf("c_host: all checks passed\n");
   return failures == 0 ? 0 : 1;
 }

@@ -54,7 +54,7 @@ void skip_to_word(zu_lex &lex, const char *first, const char *second) {
 // "(" that no name can hold, and the linear index: "A(12)" can meet neither
 // the scalar A12 nor element 2 of an array A1.
 zu_type_name loop_key(zu_varbase &counter) {
-  if (auto *array = dynamic_cast<zu_vararray *>(&counter); array && false) {
+  if (auto *array = dynamic_cast<zu_vararray *>(&counter)) {
     std::string key(array->name(), array->name_length() - 1);
     key += '(';
     key += std::to_string(array->current);
@@ -67,14 +67,20 @@ bool same_key(const zu_type_name &a, const zu_type_name &b) {
   return a.same_name(b.name(), b.name_length());
 }
 
-// A loop that must not run: go on after the NEXT of the same counter.
-// Comments are passed over whole, so a NEXT in a comment is no match.
+// A loop that must not run: go on after the NEXT of the same counter. The
+// search starts with the lexeme after the FOR statement, so a NEXT on the
+// FOR's own line counts; comments are passed over whole, so one in a
+// comment does not.
 void skip_loop(zu_lex &lex, const zu_type_name &key) {
   zu_pos origin = lex.tell();
   for (int k = lex.kind();; k = lex.next()) {
     if (k == LK_EOT) {
       lex.seek(origin);
       raise(E_NO_NEXT);
+    }
+    if (is_rem(lex)) {
+      lex.skip_line();
+      continue;
     }
     if (!lex.is("NEXT")) continue;
     k = lex.next();

@@ -76,7 +76,7 @@ bool read_into_variables(zu_lex &targets, zu_lex &source) {
     // The source met its current lexeme earlier (the load reads the first
     // DATA item, an expression reads one lexeme ahead): a name in it is
     // looked up again now, so it finds variables created or replaced since.
-    //source.reclassify();
+    source.reclassify();
     zu_savewrapper value;
     evaluate_expression(source, value);
     slot->get()->assign(*value.get());

@@ -98,8 +98,9 @@ void collect_arguments(zu_par &par, zu_lex &lex) {
     if (lex.kind() == LK_COMMA) {
       start = lex.tell();
       lex.next();
-    } else if (lex.kind() == LK_EOL) {
-      // The list ends with the line; the caller reads that end of line again.
+    } else if (lex.kind() == LK_EOL || lex.kind() == LK_EOT) {
+      // The list ends with the line, or with a last line that has no line
+      // end; the caller reads that lexeme again.
       lex.back_to_lexeme_start();
       break;
     }

@@ -1,0 +1,5 @@
+
+10 PRINT "ten"
+X = X + 1
+IF X < 2 THEN GOTO 10
+GOTO 010

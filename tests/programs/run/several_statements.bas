@@ -1,0 +1,2 @@
+PRINT 1 PRINT 2
+X = 5 PRINT X

@@ -1,0 +1,2 @@
+PRINT "before"
+1.5 PRINT 1

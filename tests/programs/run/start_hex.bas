@@ -1,0 +1,2 @@
+PRINT "before"
+0x10 PRINT 1
