@@ -215,6 +215,17 @@ ZULIB_API const char *zudll_aboutdll(void);
 
 /* ---- Console redirection and the program text around a stop ----------- */
 
+/*
+ * An instance's console starts on the process's standard output and input.
+ * Each direction follows the last call that set it (zudll_setout or
+ * zudll_setout1; zudll_setin or zudll_setin1) and keeps that setting across
+ * loads and runs. These functions may be called at any time while h is live:
+ * before a load, between runs (typically at a break before or after PRINT or
+ * INPUT) and from inside a callback, except the two that move the program's
+ * read position (zudll_gettypenextlex, zudll_restoreinputpointer), which
+ * belong between runs.
+ */
+
 /* Sends the output of PRINT without a channel to `buffer`, written from its
  * first byte. The room is: `size` bytes when size > 0; the length of the
  * NUL-terminated text already in the buffer when size is 0 (a buffer whose

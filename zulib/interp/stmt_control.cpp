@@ -100,7 +100,10 @@ void go(zu_lex &lex, bool subroutine) {
   if (lex.next() != LK_DEC) raise(E_GOTO_LABEL);
   zu_label *label = t.labels.find_named(lex.text(), lex.text_length());
   if (label == nullptr) raise(E_NO_LABEL);
-  if (subroutine) t.gosub_stack.push(lex.tell());
+  if (subroutine) {
+    if (t.gosub_stack.count() >= kMaxGosubDepth) raise(E_SYSTEM);
+    t.gosub_stack.push(lex.tell());
+  }
   lex.jump(label->position);
 }
 

@@ -51,6 +51,10 @@ inline constexpr int kOperatorSlots = 25;
 // lists) before the evaluator refuses; keeps the descent off the stack's end.
 inline constexpr int kMaxExpressionDepth = 256;
 
+// Active GOSUBs without a RETURN. Runaway recursion stops here with 11
+// instead of eating the host's memory; no sane program nests this deep.
+inline constexpr unsigned kMaxGosubDepth = 1000000;
+
 // Records the start time now and the stop time when it goes out of scope,
 // also while an error unwinds.
 class zu_timekeeper {
