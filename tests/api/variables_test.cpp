@@ -316,9 +316,9 @@ TEST(Variables, BoundedStringRead) {
     int code;
     const char *stored;  // the buffer afterwards
   } cases[] = {
-      {64, false, 0, "hello"}, {6, false, 0, "hello"}, {5, false, 6, "hell"},
-      {1, false, 6, ""},       {0, false, 6, "XXXX"},  {-1, false, 6, "XXXX"},
-      {8, true, 6, "XXXX"},
+      {64, false, 0, "hello"}, {6, false, 0, "hello"}, {5, false, 0, "hell"},
+      {1, false, 0, ""},       {0, false, 0, "XXXX"},  {-1, false, 0, "XXXX"},
+      {8, true, 0, "XXXX"},
   };
   for (const Case &c : cases) {
     char buf[64] = "XXXX";
@@ -326,7 +326,7 @@ TEST(Variables, BoundedStringRead) {
     EXPECT_EQ(zudll_readvar3n(a.h, "S$", c.null_buffer ? nullptr : buf, c.size, nullptr, &ok),
               c.code)
         << c.size;
-    EXPECT_EQ(ok, c.code == 0 ? 1 : 0) << c.size;
+    EXPECT_EQ(ok, 1) << c.size;  // found, even when the text was cut
     EXPECT_STREQ(buf, c.stored) << c.size;
   }
   char buf[8] = "";

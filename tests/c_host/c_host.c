@@ -39,8 +39,8 @@ static void variables_and_functions(void) {
   check(zudll_readvar3n(h, "S$", text, (int)sizeof text, NULL, &ok) == 0 && ok == 1 &&
             strcmp(text, "from C") == 0,
         "read S$");
-  check(zudll_readvar3n(h, "S$", text, 4, NULL, &ok) == 6 && ok == 0 && strcmp(text, "fro") == 0,
-        "a cut read reports 6");
+  check(zudll_readvar3n(h, "S$", text, 4, NULL, &ok) == 0 && ok == 1 && strcmp(text, "fro") == 0,
+        "a bounded read cuts and terminates");
   check(zudll_createarray(h, "M%", 2, sizes) == 0, "create M%");
   check(zudll_writevar2(h, "M%", 9, at, &ok) == 0 && ok == 1, "write M%(2,3)");
   check(zudll_getarraysize(h, "M%", &dims, &count) == 0 && count == 2 && dims[1] == 3,

@@ -85,24 +85,13 @@ int read_value(zudll_handle h, const char *name, const unsigned *indices, int *o
 }
 
 // The whole stored string, not a 4095-character copy: the bytes are taken
-// from the value itself. room < 0 means the host vouches for the room;
-// otherwise a string that does not fit stores its first room-1 characters
-// and a NUL and raises 6.
-void copy_string(zu_var &source, char *buffer, long long room) {
+// from the value itself. The host vouches for the room; a null buffer has
+// none and raises 6.
+void copy_string(zu_var &source, char *buffer) {
   if (source.type_code() != T_STR) raise(E_ARITH_STRING);
-  unsigned n = source.size();
-  const char *text = source.get_string();
-  if (buffer == nullptr) room = 0;
-  if (room >= 0 && static_cast<unsigned long long>(n) + 1 > static_cast<unsigned long long>(room)) {
-    if (room > 0) {
-      std::size_t cut = static_cast<std::size_t>(room - 1);
-      std::memcpy(buffer, text, cut);
-      buffer[cut] = '\0';
-    }
-    raise(E_TOO_LONG);
-  }
-  std::memcpy(buffer, text, n);
-  buffer[n] = '\0';
+  if (buffer == nullptr) raise(E_TOO_LONG);
+  std::memcpy(buffer, source.get_string(), source.size());
+  buffer[source.size()] = '\0';
 }
 
 }  // namespace
@@ -222,13 +211,21 @@ ZULIB_API int zudll_readvar2(zudll_handle h, const char *name, int *value,
 ZULIB_API int zudll_readvar3(zudll_handle h, const char *name, char *buffer,
                              const unsigned *indices, int *ok) {
   return read_value(h, name, indices, ok,
-                    [buffer](zu_var &source) { copy_string(source, buffer, -1); });
+                    [buffer](zu_var &source) { copy_string(source, buffer); });
 }
 
 ZULIB_API int zudll_readvar3n(zudll_handle h, const char *name, char *buffer, int size,
                               const unsigned *indices, int *ok) {
+  // The bounded read cuts silently: the variable was found, so ok is 1, and
+  // the host learns the full length from zudll_strlenvar.
   return read_value(h, name, indices, ok, [buffer, size](zu_var &source) {
-    copy_string(source, buffer, size > 0 ? size : 0);
+    if (source.type_code() != T_STR) raise(E_ARITH_STRING);
+    if (buffer == nullptr || size <= 0) return;
+    std::size_t n = source.size();
+    std::size_t room = static_cast<std::size_t>(size) - 1;
+    if (n > room) n = room;
+    std::memcpy(buffer, source.get_string(), n);
+    buffer[n] = '\0';
   });
 }
 

@@ -413,11 +413,11 @@ ZULIB_API int zudll_writevar3(zudll_handle h, const char *name, const char *valu
  * zudll_readvar3 copies the whole string and its NUL into `buffer`, which
  * must hold at least the length zudll_strlenvar reports plus one byte (the
  * library cannot check; a null buffer has no room and returns 6).
- * zudll_readvar3n is the bounded form: `buffer` holds `size` bytes. If the
- * string and its NUL fit they are copied and *ok = 1; otherwise it stores
- * the first size-1 characters and a NUL (nothing when size is 0 or below, or
- * the buffer null), returns 6 "Too long name or string" and sets *ok = 0, so
- * that a cut never goes unnoticed. */
+ * zudll_readvar3n is the bounded form: `buffer` holds `size` bytes. It
+ * stores at most size-1 characters and always a NUL when size > 0 (nothing
+ * when size is 0 or below, or the buffer null). *ok = 1 whenever the variable
+ * exists, even when the text was cut: compare with zudll_strlenvar to learn
+ * whether it was. */
 ZULIB_API int zudll_readvar1(zudll_handle h, const char *name, float *value,
                              const unsigned *indices, int *ok);
 ZULIB_API int zudll_readvar2(zudll_handle h, const char *name, int *value,
