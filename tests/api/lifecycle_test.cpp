@@ -10,45 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "host_fixture.h"
 #include "zulib.h"
 
 namespace {
 
-// An instance whose console output is collected in memory.
-class Instance {
- public:
-  Instance() : h(zudll_create()), out(1 << 16, '\0') {
-    zudll_setout(h, out.data(), static_cast<int>(out.size()) - 1);
-    zudll_setin(h, "", 0);
-  }
-  ~Instance() {
-    int deleted = 0;
-    zudll_delete(h, &deleted);
-  }
-  int load(const std::string &text) {
-    program = text;
-    return zudll_load1(h, program.data(), static_cast<int>(program.size()), 1);
-  }
-  // The stop code, or -error when the run failed.
-  int run() {
-    int stop = -1;
-    int rc = zudll_run(h, &stop);
-    return rc ? -rc : stop;
-  }
-  std::vector<int> runs(int n) {
-    std::vector<int> v;
-    for (int i = 0; i < n; ++i) v.push_back(run());
-    return v;
-  }
-  std::string output() {
-    zudll_ends(h);
-    return out.data();
-  }
+// Runs n times and collects the stop codes (minus the error code on failure).
+std::vector<int> runs(apitest::Host &a, int n) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(a.run());
+  return v;
+}
 
-  zudll_handle h;
-  std::vector<char> out;
-  std::string program;
-};
+using Instance = apitest::Host;
 
 TEST(Lifecycle, RunBeforeLoadIsNoLoadEnd) {
   Instance a;
@@ -105,8 +79,8 @@ TEST(Lifecycle, InstancesAreIndependent) {
   EXPECT_EQ(mode, 0);
   ASSERT_EQ(a.load("REM 1\nREM 2\n"), 0);
   ASSERT_EQ(b.load("REM 1\nREM 2\n"), 0);
-  EXPECT_EQ(a.runs(3), (std::vector<int>{3, 3, 1}));
-  EXPECT_EQ(b.runs(1), (std::vector<int>{1}));
+  EXPECT_EQ(runs(a, 3), (std::vector<int>{3, 3, 1}));
+  EXPECT_EQ(runs(b, 1), (std::vector<int>{1}));
 }
 
 TEST(Lifecycle, StepModeValues) {
@@ -124,10 +98,10 @@ TEST(Lifecycle, StepModeAndBreakpoints) {
   Instance a;
   zudll_setstep(a.h, 1);
   ASSERT_EQ(a.load("REM a\nREM b\nREM c\n"), 0);
-  EXPECT_EQ(a.runs(4), (std::vector<int>{3, 3, 3, 1}));
+  EXPECT_EQ(runs(a, 4), (std::vector<int>{3, 3, 3, 1}));
   zudll_setstep(a.h, 0);
   ASSERT_EQ(a.load("REM a\n@\nREM c\n@"), 0);
-  EXPECT_EQ(a.runs(4), (std::vector<int>{4, 4, 1, 1}));
+  EXPECT_EQ(runs(a, 4), (std::vector<int>{4, 4, 1, 1}));
 }
 
 TEST(Lifecycle, BreakOnEndThenEndedUntilReload) {
@@ -136,10 +110,10 @@ TEST(Lifecycle, BreakOnEndThenEndedUntilReload) {
   EXPECT_EQ(zudll_setoperatorbreak(a.h, "END", 1, 0, &found), 0);
   EXPECT_EQ(found, 1);
   ASSERT_EQ(a.load("END\n"), 0);
-  EXPECT_EQ(a.runs(3), (std::vector<int>{6, 2, 2}));
+  EXPECT_EQ(runs(a, 3), (std::vector<int>{6, 2, 2}));
   EXPECT_STREQ(zudll_getcurrentoperatorname(a.h), "END");
   ASSERT_EQ(a.load("END\n"), 0);
-  EXPECT_EQ(a.runs(2), (std::vector<int>{6, 2}));
+  EXPECT_EQ(runs(a, 2), (std::vector<int>{6, 2}));
 }
 
 TEST(Lifecycle, BreakAfterKeyword) {
@@ -147,7 +121,7 @@ TEST(Lifecycle, BreakAfterKeyword) {
   int found = 0;
   zudll_setoperatorbreak(a.h, "REM", 0, 1, &found);
   ASSERT_EQ(a.load("REM a\nREM b"), 0);
-  EXPECT_EQ(a.runs(3), (std::vector<int>{7, 7, 1}));
+  EXPECT_EQ(runs(a, 3), (std::vector<int>{7, 7, 1}));
   zudll_setoperatorbreak(a.h, "rem", 1, 1, &found);
   EXPECT_EQ(found, 0);
   zudll_setoperatorbreak(a.h, nullptr, 1, 1, &found);
@@ -191,7 +165,7 @@ TEST(Lifecycle, LoadFromFile) {
   zudll_setstep(a.h, 1);
   EXPECT_EQ(zudll_load(a.h, path, 1), 0);
   EXPECT_EQ(zudll_getinputptr(a.h), 0);
-  EXPECT_EQ(a.runs(3), (std::vector<int>{3, 3, 1}));
+  EXPECT_EQ(runs(a, 3), (std::vector<int>{3, 3, 1}));
   std::remove(path);
 }
 
@@ -200,7 +174,7 @@ TEST(Lifecycle, Load1LengthZeroReadsToNul) {
   zudll_setstep(a.h, 1);
   const char text[] = "REM 1\nREM 2\n\0REM 3\n";
   EXPECT_EQ(zudll_load1(a.h, text, 0, 1), 0);
-  EXPECT_EQ(a.runs(3), (std::vector<int>{3, 3, 1}));
+  EXPECT_EQ(runs(a, 3), (std::vector<int>{3, 3, 1}));
   EXPECT_EQ(zudll_load1(a.h, nullptr, 0, 1), 0);
   EXPECT_EQ(a.run(), 1);
 }
