@@ -22,6 +22,9 @@ struct error_case {
   const char *input = "";
 };
 
+// Shown by the test runner in place of the raw bytes of a case.
+void PrintTo(const error_case &c, std::ostream *os) { *os << c.name; }
+
 // Builds a 3000-character A$ for the file-name limit.
 #define LONG_A "FOR I% = 1 TO 300\nA$ = A$ + \"xxxxxxxxxx\"\nNEXT I%\n"
 

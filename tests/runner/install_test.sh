@@ -18,6 +18,9 @@ done
 [ -L "$prefix/$libdir/libzulib.so" ] || { echo "libzulib.so is no link"; exit 1; }
 soname=$(objdump -p "$prefix/$libdir/libzulib.so" | awk '$1 == "SONAME" {print $2}')
 [ "$soname" = libzulib.so.1 ] || { echo "SONAME is '$soname'"; exit 1; }
+# Only the embedding interface is exported.
+others=$(nm -D --defined-only "$prefix/$libdir/libzulib.so" | awk '{print $3}' | grep -v '^zudll_' || true)
+[ -z "$others" ] || { echo "exported beyond the interface: $others"; exit 1; }
 [ "$(readlink -f "$prefix/$libdir/libzulib.so.1")" = "$(readlink -f "$prefix/$libdir/libzulib.so")" ] \
     || { echo "libzulib.so.1 and libzulib.so name different files"; exit 1; }
 
