@@ -64,6 +64,8 @@ void zu_tarvo::register_keywords() {
     operators[i].name_length = k.length;
     operators[i].handler = k.handler;
     operators[i].break_before = operators[i].break_after = 0;
+    keyword_lengths_[static_cast<unsigned char>(k.name[0])] |=
+        static_cast<std::uint16_t>(1u << k.length);
     ++i;
   }
 }
@@ -71,6 +73,9 @@ void zu_tarvo::register_keywords() {
 void zu_tarvo::register_builtins() { zu::register_builtins(*this); }
 
 zu_operator *zu_tarvo::find_operator(const char *text, unsigned length_with_zero) {
+  if (text == nullptr || length_with_zero >= 16) return nullptr;
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  if (first >= 128 || !(keyword_lengths_[first] & (1u << length_with_zero))) return nullptr;
   for (zu_operator &op : operators) {
     if (op.name_length == 0) return nullptr;
     if (op.name_length == length_with_zero &&

@@ -115,6 +115,9 @@ class zu_tarvo {
 
  private:
   void register_keywords();
+  // For each first character, a bit per keyword length (with the zero):
+  // most names are no keyword and are turned away without the table scan.
+  std::uint16_t keyword_lengths_[128] = {};
   void register_builtins();
   void collect_labels(zu_pos program_start);
   void collect_data();

@@ -54,10 +54,11 @@ zu_lex::zu_lex(std::istream *stream, zu_tarvo *interp)
 
 void zu_lex::attach(std::istream *stream) {
   stream_ = stream;
+  memory_ = stream ? dynamic_cast<zu_membuf *>(stream->rdbuf()) : nullptr;
   lexeme_start_ = rewind_ = tell();
 }
 
-zu_pos zu_lex::tell() const {
+zu_pos zu_lex::tell_stream() const {
   if (stream_ == nullptr || stream_->rdbuf() == nullptr) return zu_pos(0);
   return stream_->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <istream>
 
+#include "lex/zu_membuf.h"
 #include "symbols/mvect.h"
 
 namespace zu {
@@ -85,8 +86,12 @@ class zu_lex {
   // become its current position (zero without a stream).
   void attach(std::istream *stream);
 
-  // The stream's read position; zero without a stream.
-  zu_pos tell() const;
+  // The stream's read position; zero without a stream. Taken before every
+  // lexeme, so a program held in memory answers without a virtual call.
+  zu_pos tell() const {
+    if (memory_ != nullptr) return zu_pos(static_cast<std::streamoff>(memory_->offset()));
+    return tell_stream();
+  }
   // Clears the stream's error state and moves it to p.
   void seek(zu_pos p);
   // Moves back so the current lexeme is read again.
@@ -111,6 +116,7 @@ class zu_lex {
   void store(char c);
   void classify_name();
   void too_long();
+  zu_pos tell_stream() const;
 
   zu_tarvo *interp_;
   int kind_ = LK_EOT;
@@ -125,6 +131,7 @@ class zu_lex {
   zu_pos lexeme_start_{0};
   zu_pos rewind_{0};
   std::istream *stream_ = nullptr;
+  zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
 };
 
 // Fills up to three buffers with the program lines around the stream's

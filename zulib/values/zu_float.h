@@ -4,12 +4,21 @@
 
 #include <cstdint>
 
+#include "values/zu_pool.h"
 #include "values/zu_var.h"
 
 namespace zu {
 
 class zu_float final : public zu_var {
  public:
+  // Numeric values come and go with every literal and variable read.
+  static void *operator new(std::size_t size) {
+    return size == sizeof(zu_float) ? zu_pool<sizeof(zu_float)>::take() : ::operator new(size);
+  }
+  static void operator delete(void *p, std::size_t size) noexcept {
+    if (size == sizeof(zu_float)) zu_pool<sizeof(zu_float)>::give(p);
+    else ::operator delete(p);
+  }
   zu_float() = default;
   explicit zu_float(float v) : value(v) {}
 

@@ -4,12 +4,21 @@
 
 #include <cstdint>
 
+#include "values/zu_pool.h"
 #include "values/zu_var.h"
 
 namespace zu {
 
 class zu_int final : public zu_var {
  public:
+  // Numeric values come and go with every literal and variable read.
+  static void *operator new(std::size_t size) {
+    return size == sizeof(zu_int) ? zu_pool<sizeof(zu_int)>::take() : ::operator new(size);
+  }
+  static void operator delete(void *p, std::size_t size) noexcept {
+    if (size == sizeof(zu_int)) zu_pool<sizeof(zu_int)>::give(p);
+    else ::operator delete(p);
+  }
   zu_int() = default;
   explicit zu_int(std::int32_t v) : value(v) {}
 
