@@ -109,7 +109,7 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   try {
     clear_program_state(clear_all);
     zu_pos program_start = program_lexer.tell();
-    collect_labels(program_start);
+    collect_labels();
     program_lexer.seek(program_start);
     collect_data();
     program_lexer.seek(program_start);
@@ -126,7 +126,7 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
 
 // A label is a decimal integer that begins a line other than the first; it
 // jumps to the end of line before it.
-void zu_tarvo::collect_labels(zu_pos) {
+void zu_tarvo::collect_labels() {
   zu_lex &lex = program_lexer;
   for (;;) {
     int k;

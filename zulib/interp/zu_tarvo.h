@@ -119,7 +119,7 @@ class zu_tarvo {
   // most names are no keyword and are turned away without the table scan.
   std::uint16_t keyword_lengths_[128] = {};
   void register_builtins();
-  void collect_labels(zu_pos program_start);
+  void collect_labels();
   void collect_data();
 };
 
