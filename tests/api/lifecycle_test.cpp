@@ -157,6 +157,7 @@ TEST(Lifecycle, LoadFromFile) {
   Instance a;
   EXPECT_EQ(zudll_load(a.h, "/nonexistent/dir/none.bas", 1), 0);
   EXPECT_EQ(a.run(), 1);
+  EXPECT_EQ(zudll_getinputptr(a.h), -1);  // the file's stream failed, even after a run
   const char *path = "tarvo_lifecycle_test.bas";
   {
     std::ofstream f(path, std::ios::binary);

@@ -84,6 +84,9 @@ ZULIB_API int zudll_ends(zudll_handle h) {
 ZULIB_API int zudll_getinputptr(zudll_handle h) {
   zudll_control *c = find_instance(h);
   if (c == nullptr || c->current_source == nullptr) return -1;
+  // A program file that could not be opened stays a failed stream, however
+  // often its empty text is read or sought.
+  if (c->current_source == c->program_file.get() && c->program_file_failed) return -1;
   std::istream &s = *c->current_source;
   if (s.fail() || s.rdbuf() == nullptr) return -1;
   std::streampos p = s.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);

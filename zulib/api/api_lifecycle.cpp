@@ -72,9 +72,11 @@ ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {
     // memory is the fastest place to re-read it from. A file that cannot be
     // opened gives an empty program.
     std::string text;
+    bool opened = false;
     if (filename != nullptr) {
       std::ifstream f(filename, std::ios::binary);
-      if (f) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+      opened = static_cast<bool>(f);
+      if (opened) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
     c->current_source = nullptr;
     c->interpreter->program_lexer.attach(nullptr);
@@ -82,6 +84,7 @@ ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {
     c->program_file_text.swap(text);
     c->program_file = std::make_unique<zu_memistream>(c->program_file_text.data(),
                                                       c->program_file_text.size());
+    c->program_file_failed = !opened;
     c->current_source = c->program_file.get();
     c->interpreter->load(c->current_source, clearall != 0);
   });

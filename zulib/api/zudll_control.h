@@ -46,6 +46,7 @@ class zudll_control {
   std::unique_ptr<zu_memistream> memory_program;  // text of zudll_load1, in place
   std::string program_file_text;                  // the file of zudll_load, read whole
   std::unique_ptr<zu_memistream> program_file;    // reads program_file_text
+  bool program_file_failed = false;               // the file could not be opened
   std::istream *current_source = nullptr;         // the last program handed over
   std::unique_ptr<zu_memostream> memory_output;
   std::unique_ptr<zu_memistream> memory_input;

@@ -278,7 +278,8 @@ ZULIB_API int zudll_ends(zudll_handle h);
 
 /* The read position in the loaded program text, as a count of characters
  * from its start (0 right after a load). Returns -1 for an unknown handle,
- * before any load, and when the text's stream has failed. Changes nothing. */
+ * before any load, after a zudll_load whose file could not be opened, and
+ * when the text's stream has failed. Changes nothing. */
 ZULIB_API int zudll_getinputptr(zudll_handle h);
 
 /* Reads the next lexeme of the program text and gives its kind in *type:
