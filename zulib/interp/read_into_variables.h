@@ -10,7 +10,7 @@ class zu_lex;
 // first lexeme of the values. Each value is an expression; one "," or end
 // of line separates two values, and "," between targets is optional.
 // Returns true when every target got a value. When the source ends first
-// (end of text, or the NUL character that ends the DATA text)
+// (end of text, or the last NUL character of the DATA text)
 // the target waiting for a value stays as resolved (a new name exists with
 // its default value), the rest of the list is passed over without touching
 // any variable, and false is returned; `targets` is then past the list.

@@ -15,11 +15,11 @@ namespace zu {
 
 namespace {
 
-// The NUL byte that ends the DATA text, which the lexer reads as an unknown
+// A NUL byte of the DATA text, which the lexer reads as an unknown
 // character. It consumed exactly that byte, so it is the one before the
 // read position; it is stepped back over and read again to look at it.
 // Elsewhere a NUL is an ordinary unknown character, and no value.
-bool is_data_end(zu_lex &source) {
+bool is_data_nul(zu_lex &source) {
   if (source.kind() != LK_OTHER || &source != &source.interp()->data_lexer) return false;
   std::istream *s = source.stream();
   if (s == nullptr || s->rdbuf() == nullptr) return false;
@@ -28,6 +28,17 @@ bool is_data_end(zu_lex &source) {
   if (c == std::char_traits<char>::eof()) return false;
   sb->sbumpc();
   return c == 0;
+}
+
+// The last NUL ends the DATA text. One with text after it ends the items of
+// an earlier load that kept the tables; the items appended after it follow.
+bool is_data_end(zu_lex &source) {
+  if (!is_data_nul(source)) return false;
+  return source.stream()->rdbuf()->sgetc() == std::char_traits<char>::eof();
+}
+
+void skip_load_boundaries(zu_lex &source) {
+  while (is_data_nul(source) && !is_data_end(source)) source.next();
 }
 
 bool source_ended(zu_lex &source) { return source.kind() == LK_EOT || is_data_end(source); }
@@ -66,7 +77,9 @@ bool read_into_variables(zu_lex &targets, zu_lex &source) {
     zu_savewrapper *slot = target->value_slot();
     // The data reader loses its stream when the tables are cleared.
     if (source.stream() == nullptr) raise(E_READ_STREAM);
+    skip_load_boundaries(source);
     if (source.kind() == LK_COMMA || source.kind() == LK_EOL) source.next();
+    skip_load_boundaries(source);
     if (source_ended(source)) {
       // The target just resolved stays as it is; so do all after it.
       targets.next();

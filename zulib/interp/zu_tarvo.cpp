@@ -147,8 +147,12 @@ void zu_tarvo::collect_labels() {
 }
 
 // Joins the lexemes after every DATA keyword, as written and with nothing
-// between them, into data_text; comments are skipped whole.
+// between them, into data_text; comments are skipped whole. A load that
+// keeps the tables appends to the DATA text that is left, and READ goes on
+// with the item it was about to read: that item is read again, not lost.
 void zu_tarvo::collect_data() {
+  bool appending = data_text != nullptr && data_lexer.stream() == data_text.get();
+  zu_pos resume = data_lexer.lexeme_start();
   if (!data_text) data_text = std::make_unique<std::stringstream>();
   zu_lex &lex = program_lexer;
   for (int k = lex.next(); k != LK_EOT;) {
@@ -164,6 +168,10 @@ void zu_tarvo::collect_data() {
   }
   data_text->put('\0');
   data_lexer.attach(data_text.get());
+  if (appending) {
+    data_lexer.set_rewind_position(resume);
+    data_lexer.set_lexeme_start(resume);
+  }
   data_lexer.seek(data_lexer.rewind_position());
   data_lexer.next();
 }
