@@ -2,6 +2,8 @@
 // DATA items) and the run loop that dispatches statements until a stop code.
 #include "interp/zu_tarvo.h"
 
+#include <cstring>
+
 #include "interp/statements.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
@@ -23,7 +25,8 @@ constexpr keyword_entry kw(const char (&name)[N], zu_handler h) {
   return {name, N, h};
 }
 
-// Table order is the order of every keyword search.
+// Table order is the order of every keyword search. The longest keyword,
+// RANDOMIZE, is 10 bytes with its zero: within the index's length range.
 const keyword_entry kKeywords[] = {
     kw("PRINT", stmt_print),   kw("INPUT", stmt_input),     kw("IF", stmt_if),
     kw("FOR", stmt_for),       kw("NEXT", stmt_next),       kw("GOTO", stmt_goto),
@@ -58,14 +61,19 @@ zu_tarvo::~zu_tarvo() {
 }
 
 void zu_tarvo::register_keywords() {
+  std::memset(keyword_first_, -1, sizeof keyword_first_);
+  std::memset(keyword_next_, -1, sizeof keyword_next_);
   int i = 0;
   for (const keyword_entry &k : kKeywords) {
     operators[i].name = k.name;
     operators[i].name_length = k.length;
     operators[i].handler = k.handler;
     operators[i].break_before = operators[i].break_after = 0;
-    keyword_lengths_[static_cast<unsigned char>(k.name[0])] |=
-        static_cast<std::uint16_t>(1u << k.length);
+    // Chain the record behind the earlier ones with its first character and
+    // length, so the index keeps the table's search order.
+    signed char *link = &keyword_first_[static_cast<unsigned char>(k.name[0])][k.length];
+    while (*link >= 0) link = &keyword_next_[*link];
+    *link = static_cast<signed char>(i);
     ++i;
   }
 }
@@ -73,14 +81,11 @@ void zu_tarvo::register_keywords() {
 void zu_tarvo::register_builtins() { zu::register_builtins(*this); }
 
 zu_operator *zu_tarvo::find_operator(const char *text, unsigned length_with_zero) {
-  if (text == nullptr || length_with_zero >= 16) return nullptr;
+  if (text == nullptr || length_with_zero >= kKeywordIndexLength) return nullptr;
   unsigned char first = static_cast<unsigned char>(text[0]);
-  if (first >= 128 || !(keyword_lengths_[first] & (1u << length_with_zero))) return nullptr;
-  for (zu_operator &op : operators) {
-    if (op.name_length == 0) return nullptr;
-    if (op.name_length == length_with_zero &&
-        std::memcmp(op.name, text, length_with_zero) == 0)
-      return &op;
+  if (first >= 128) return nullptr;
+  for (int i = keyword_first_[first][length_with_zero]; i >= 0; i = keyword_next_[i]) {
+    if (std::memcmp(operators[i].name, text, length_with_zero) == 0) return &operators[i];
   }
   return nullptr;
 }

@@ -115,9 +115,12 @@ class zu_tarvo {
 
  private:
   void register_keywords();
-  // For each first character, a bit per keyword length (with the zero):
-  // most names are no keyword and are turned away without the table scan.
-  std::uint16_t keyword_lengths_[128] = {};
+  // The keyword scan, indexed: for a first character and a length (with the
+  // zero) the first record in table order that has them, and from each record
+  // the next one that has the same pair. Most names are turned away at once.
+  static constexpr unsigned kKeywordIndexLength = 16;
+  signed char keyword_first_[128][kKeywordIndexLength];
+  signed char keyword_next_[kOperatorSlots];
   void register_builtins();
   void collect_labels();
   void collect_data();
