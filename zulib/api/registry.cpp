@@ -7,9 +7,11 @@
 namespace zu {
 
 namespace {
+// Never destroyed, so a host may still delete its instances from its own
+// static destructors at exit.
 mlist<void *, unsigned> &instances() {
-  static mlist<void *, unsigned> list;
-  return list;
+  static auto *list = new mlist<void *, unsigned>;
+  return *list;
 }
 }  // namespace
 

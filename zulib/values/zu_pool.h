@@ -28,17 +28,13 @@ class zu_pool {
   struct list {
     block *head = nullptr;
     unsigned count = 0;
-    ~list() {
-      while (head != nullptr) {
-        block *b = head;
-        head = b->next;
-        ::operator delete(b);
-      }
-    }
   };
+  // Never destroyed: a host may delete an instance from its own static
+  // destructors, after a static list would be gone. The kept blocks stay
+  // reachable, so leak checkers do not count them.
   static list &free_blocks() {
-    static list l;
-    return l;
+    static list *l = new list;
+    return *l;
   }
 
  public:
