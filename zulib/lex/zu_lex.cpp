@@ -200,11 +200,14 @@ void zu_lex::classify_name() {
   if (interp_ == nullptr) return;
   if ((keyword_ = interp_->find_operator(text_, length_)) != nullptr) {
     kind_ = LK_KEYWORD;
-  } else if ((function_ = interp_->functions.find_named(text_, length_)) != nullptr) {
+    return;
+  }
+  unsigned char h = name_hash(text_, length_);
+  if ((function_ = interp_->functions.find_named(text_, length_, h)) != nullptr) {
     kind_ = LK_FUNC;
-  } else if ((scalar_ = interp_->variables.find_named(text_, length_)) != nullptr) {
+  } else if ((scalar_ = interp_->variables.find_named(text_, length_, h)) != nullptr) {
     kind_ = LK_SCALAR;
-  } else if ((array_ = interp_->arrays.find_named(text_, length_)) != nullptr) {
+  } else if ((array_ = interp_->arrays.find_named(text_, length_, h)) != nullptr) {
     kind_ = LK_ARRAY;
   }
 }

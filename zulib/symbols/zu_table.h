@@ -24,7 +24,12 @@ class zu_table {
   // The object whose name has this length (with its zero) and these bytes;
   // the bucket's cursor stays on it.
   T *find_named(const char *name, unsigned length_with_zero) {
-    zu_typelist &b = hash_.bucket(name_hash(name, length_with_zero));
+    return find_named(name, length_with_zero, name_hash(name, length_with_zero));
+  }
+  // The same with the name's hash already computed: the lexer hashes a name
+  // once and looks it up in up to three tables.
+  T *find_named(const char *name, unsigned length_with_zero, unsigned char hash) {
+    zu_typelist &b = hash_.bucket(hash);
     bool hit = b.find(0, b.count(), [&](void *p) {
       return static_cast<T *>(p)->same_name(name, length_with_zero);
     });
