@@ -50,21 +50,19 @@ void skip_to_word(zu_lex &lex, const char *first, const char *second) {
   }
 }
 
-// The key of a FOR record. An array element is keyed by the array's name, a
-// "(" that no name can hold, and the linear index: "A(12)" can meet neither
-// the scalar A12 nor element 2 of an array A1.
-zu_type_name loop_key(zu_varbase &counter) {
-  if (auto *array = dynamic_cast<zu_vararray *>(&counter)) {
-    std::string key(array->name(), array->name_length() - 1);
-    key += '(';
-    key += std::to_string(array->current);
-    return zu_type_name(key.data(), static_cast<unsigned>(key.size()));
-  }
-  return counter.current_name();
-}
-
-bool same_key(const zu_type_name &a, const zu_type_name &b) {
-  return a.same_name(b.name(), b.name_length());
+// The key of a FOR record. A scalar is keyed by its own name, used as it
+// stands (NEXT runs on every pass, so nothing is copied). An array element
+// is keyed by the array's name, a "(" that no name can hold, and the linear
+// index, built into `built`: "A(12)" can meet neither the scalar A12 nor
+// element 2 of an array A1.
+const zu_type_name &loop_key(zu_varbase &counter, bool element, zu_type_name &built) {
+  if (!element) return counter;
+  auto &array = static_cast<zu_vararray &>(counter);
+  std::string key(array.name(), array.name_length() - 1);
+  key += '(';
+  key += std::to_string(array.current);
+  built.set(key.data(), static_cast<unsigned>(key.size()));
+  return built;
 }
 
 // A loop that must not run: go on after the NEXT of the same counter. The
@@ -85,7 +83,9 @@ void skip_loop(zu_lex &lex, const zu_type_name &key) {
     if (!lex.is("NEXT")) continue;
     k = lex.next();
     if (k == LK_SCALAR || k == LK_ARRAY) {
-      if (same_key(loop_key(*existing_variable(lex)), key)) {
+      zu_type_name built;
+      const zu_type_name &found = loop_key(*existing_variable(lex), k == LK_ARRAY, built);
+      if (found.same_name(key.name(), key.name_length())) {
         lex.next();
         return;
       }
@@ -161,7 +161,8 @@ void stmt_for(zu_lex &lex) {
   // Slot and key belong to the element named before "=": the expressions
   // after it may select other elements of the same array.
   zu_savewrapper *slot = counter->value_slot();
-  zu_type_name key = loop_key(*counter);
+  zu_type_name built;
+  const zu_type_name &key = loop_key(*counter, k == LK_ARRAY, built);
   if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
   lex.next();
   {
@@ -198,7 +199,8 @@ void stmt_next(zu_lex &lex) {
   if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
   zu_varbase *counter = existing_variable(lex);
   zu_savewrapper *slot = counter->value_slot();
-  zu_forfor *record = t.for_records.find_named(loop_key(*counter));
+  zu_type_name built;
+  zu_forfor *record = t.for_records.find_named(loop_key(*counter, k == LK_ARRAY, built));
   if (record == nullptr) raise(E_NO_FOR);
   {
     // Both copies stay owned here; the sum is whichever of them add returns.

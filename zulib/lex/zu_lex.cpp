@@ -190,12 +190,9 @@ int zu_lex::read_name(int first) {
   return LK_NEWNAME;
 }
 
-// Keyword, then function, scalar, array; the first hit decides.
+// Keyword, then function, scalar, array; the first hit decides. The four
+// pointers are null on entry.
 void zu_lex::classify_name() {
-  keyword_ = nullptr;
-  function_ = nullptr;
-  scalar_ = nullptr;
-  array_ = nullptr;
   kind_ = LK_NEWNAME;
   if (interp_ == nullptr) return;
   if ((keyword_ = interp_->find_operator(text_, length_)) != nullptr) {
@@ -213,7 +210,12 @@ void zu_lex::classify_name() {
 }
 
 void zu_lex::reclassify() {
-  if (kind_ >= LK_FUNC && kind_ <= LK_NEWNAME) classify_name();
+  if (kind_ < LK_FUNC || kind_ > LK_NEWNAME) return;
+  keyword_ = nullptr;
+  function_ = nullptr;
+  scalar_ = nullptr;
+  array_ = nullptr;
+  classify_name();
 }
 
 }  // namespace zu

@@ -57,13 +57,6 @@ class zu_memoutbuf : public std::streambuf {
     room_ = room;
     setp(nullptr, nullptr);
   }
-  // Stores one byte at the write position without moving it past a full
-  // buffer; returns false when it did not fit.
-  bool put_terminator() {
-    if (buffer_ == nullptr || (!unbounded_ && written_ >= room_)) return false;
-    buffer_[written_] = '\0';
-    return true;
-  }
 
  protected:
   int_type overflow(int_type c) override {
@@ -105,7 +98,6 @@ class zu_memostream : public std::ostream {
   zu_memostream(char *buffer, int size) : std::ostream(nullptr), buf_(buffer, size) {
     rdbuf(&buf_);
   }
-  bool put_terminator() { return buf_.put_terminator(); }
 
  private:
   zu_memoutbuf buf_;

@@ -135,10 +135,12 @@ std::string d2str(const args &a) {
   return os.str();
 }
 
-// What the stream extraction stores is the result: 0 when nothing could be
-// read, the largest float for a number beyond the float range.
-float str2float(const args &a) {
-  float v = 0.0f;
+// The number at the start of the first string argument, as the stream
+// extraction stores it: 0 when nothing could be read, the saturated value for
+// one beyond the type's range. Other arguments are ignored.
+template <class T>
+T leading_number(const args &a) {
+  T v = 0;
   if (a.descrc[0] > 0) {
     std::istringstream is(a.parc);
     is.imbue(std::locale::classic());
@@ -147,16 +149,8 @@ float str2float(const args &a) {
   return v;
 }
 
-// As STR2FLOAT; a number beyond 32 bits gives the stream's saturated value.
-int str2int(const args &a) {
-  int v = 0;
-  if (a.descrc[0] > 0) {
-    std::istringstream is(a.parc);
-    is.imbue(std::locale::classic());
-    is >> v;
-  }
-  return v;
-}
+float str2float(const args &a) { return leading_number<float>(a); }
+int str2int(const args &a) { return leading_number<int>(a); }
 
 // The 32-bit pattern in lower-case hexadecimal without leading zeros.
 std::string d2hexstr(const args &a) {
