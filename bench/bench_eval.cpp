@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "interp/evaluator.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
-#include "values/evaluator.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_str.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
+#include "interp/evaluator.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
-#include "values/evaluator.h"
 #include "values/zu_int.h"
 #include "values/zu_str.h"
 
@@ -173,7 +173,7 @@ TEST_F(Call, OccupiedResultSlotIsRefused) {
   zu_apif f("F", recorder);
   int code = 0;
   try {
-    f.call(interp_, par, busy);
+    f.call(interp_.handle(), par, busy);
   } catch (const zu_err &e) {
     code = e.code();
   }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "symbols/mlist.h"
-#include "symbols/mstack.h"
+#include "base/mlist.h"
+#include "base/mstack.h"
 
 using namespace zu;
 

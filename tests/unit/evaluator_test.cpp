@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
+#include "interp/builtins.h"
+#include "interp/evaluator.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
-#include "values/builtins.h"
-#include "values/evaluator.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_str.h"

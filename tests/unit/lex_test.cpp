@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
 #include "lex/zu_lex.h"
 #include "lex/zu_membuf.h"
 
@@ -27,7 +27,7 @@ std::ostream &operator<<(std::ostream &os, const lexeme &l) {
 // Every lexeme up to and including the end of text.
 std::vector<lexeme> lex_all(const std::string &src) {
   zu_memistream in(src.data(), src.size());
-  zu_lex lex(&in, nullptr);
+  zu_lex lex(&in, nullptr, nullptr);
   std::vector<lexeme> out;
   for (int i = 0; i < 100; ++i) {
     int k = lex.next();
@@ -39,7 +39,7 @@ std::vector<lexeme> lex_all(const std::string &src) {
 
 int lex_error(const std::string &src) {
   zu_memistream in(src.data(), src.size());
-  zu_lex lex(&in, nullptr);
+  zu_lex lex(&in, nullptr, nullptr);
   try {
     for (int i = 0; i < 100 && lex.next() != LK_EOT;) ++i;
   } catch (const zu_err &e) {
@@ -93,7 +93,7 @@ TEST(Lexer, Errors) {
 TEST(Lexer, UnterminatedStringLeavesStreamAtQuote) {
   std::string src = "A \"never closed";
   zu_memistream in(src.data(), src.size());
-  zu_lex lex(&in, nullptr);
+  zu_lex lex(&in, nullptr, nullptr);
   lex.next();
   EXPECT_THROW(lex.next(), zu_err);
   EXPECT_EQ(std::streamoff(lex.tell()), 1);  // the lexeme start, blanks included
@@ -115,7 +115,7 @@ TEST(Lexer, LengthLimit) {
 TEST(Lexer, EndOfTextRepeatsAndPositionStaysValid) {
   std::string src = "AB";
   zu_memistream in(src.data(), src.size());
-  zu_lex lex(&in, nullptr);
+  zu_lex lex(&in, nullptr, nullptr);
   EXPECT_EQ(lex.next(), LK_NEWNAME);
   zu_pos after_name = lex.tell();
   EXPECT_EQ(lex.next(), LK_EOT);
@@ -131,7 +131,7 @@ TEST(Lexer, EndOfTextRepeatsAndPositionStaysValid) {
 }
 
 TEST(Lexer, NoStreamRaises9) {
-  zu_lex lex(nullptr, nullptr);
+  zu_lex lex(nullptr, nullptr, nullptr);
   try {
     lex.next();
     FAIL();
@@ -144,7 +144,7 @@ TEST(Lexer, FailedStreamReadsAsEmpty) {
   std::string src = "A B";
   zu_memistream in(src.data(), src.size());
   in.setstate(std::ios::failbit);
-  zu_lex lex(&in, nullptr);
+  zu_lex lex(&in, nullptr, nullptr);
   EXPECT_EQ(lex.next(), LK_EOT);
   EXPECT_EQ(lex.next(), LK_EOT);
 }

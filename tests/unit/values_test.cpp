@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
 #include "symbols/zu_api.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"

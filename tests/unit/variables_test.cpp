@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
 #include "symbols/zu_table.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_var.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "api/registry.h"
+#include "interp/variable_resolution.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
@@ -43,7 +44,7 @@ zu_var *resolve(zudll_control &c, const char *name, const unsigned *indices, boo
   }
   busy_scope resolving(c);
   zu_memistream in(n.text, n.length);
-  zu_lex lex(&in, &t);
+  zu_lex lex(&in, &t, &t);
   lex.next();
   zu_varbase *v = create ? target_variable(lex) : existing_variable(lex);
   return v != nullptr ? v->value_slot()->get() : nullptr;

@@ -2,7 +2,7 @@
 // stale or foreign handle is refused instead of dereferenced.
 #include "api/registry.h"
 
-#include "symbols/mlist.h"
+#include "base/mlist.h"
 
 namespace zu {
 

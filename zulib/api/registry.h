@@ -6,7 +6,7 @@
 #include <new>
 
 #include "api/zudll_control.h"
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
 #include "zulib.h"
 
 namespace zu {

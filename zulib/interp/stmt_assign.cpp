@@ -2,11 +2,13 @@
 // LET, DIM of one or more arrays, and the call statement that drops its result.
 #include <memory>
 
+#include "interp/evaluator.h"
 #include "interp/statements.h"
+#include "interp/variable_resolution.h"
+#include "interp/zu_arguments.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
-#include "values/evaluator.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -28,7 +30,7 @@ void stmt_assignment(zu_lex &lex) {
 void stmt_let(zu_lex &lex) { lex.next(); }
 
 void stmt_dim(zu_lex &lex) {
-  zu_tarvo &t = *lex.interp();
+  zu_tarvo &t = *interp_of(lex);
   for (;;) {
     int k = lex.next();
     if (k != LK_ARRAY && k != LK_NEWNAME) raise(E_DIM_NAME);
@@ -48,7 +50,7 @@ void stmt_call(zu_lex &lex) {
   zu_par par;
   collect_arguments(par, lex);
   zu_savewrapper result;
-  function->call(*lex.interp(), par, result);
+  function->call(interp_of(lex)->handle(), par, result);
   lex.next();
 }
 

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "interp/evaluator.h"
 #include "interp/statements.h"
+#include "interp/variable_resolution.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
-#include "values/evaluator.h"
 #include "values/zu_int.h"
 #include "values/zu_var.h"
 
@@ -96,7 +97,7 @@ void skip_loop(zu_lex &lex, const zu_type_name &key) {
 }
 
 void go(zu_lex &lex, bool subroutine) {
-  zu_tarvo &t = *lex.interp();
+  zu_tarvo &t = *interp_of(lex);
   if (lex.next() != LK_DEC) raise(E_GOTO_LABEL);
   zu_label *label = t.labels.find_named(lex.text(), lex.text_length());
   if (label == nullptr) raise(E_NO_LABEL);
@@ -153,7 +154,7 @@ void stmt_else(zu_lex &lex) {
 void stmt_endif(zu_lex &lex) { lex.next(); }
 
 void stmt_for(zu_lex &lex) {
-  zu_tarvo &t = *lex.interp();
+  zu_tarvo &t = *interp_of(lex);
   int k = lex.next();
   if (k != LK_SCALAR && k != LK_ARRAY && k != LK_NEWNAME) raise(E_FOR_COUNTER);
   zu_varbase *counter = target_variable(lex);
@@ -194,7 +195,7 @@ void stmt_for(zu_lex &lex) {
 }
 
 void stmt_next(zu_lex &lex) {
-  zu_tarvo &t = *lex.interp();
+  zu_tarvo &t = *interp_of(lex);
   int k = lex.next();
   if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
   zu_varbase *counter = existing_variable(lex);
@@ -220,7 +221,7 @@ void stmt_goto(zu_lex &lex) { go(lex, false); }
 void stmt_gosub(zu_lex &lex) { go(lex, true); }
 
 void stmt_return(zu_lex &lex) {
-  zu_tarvo &t = *lex.interp();
+  zu_tarvo &t = *interp_of(lex);
   if (t.gosub_stack.empty()) raise(E_RETURN);
   zu_pos back = t.gosub_stack.top();
   t.gosub_stack.pop();
@@ -229,13 +230,13 @@ void stmt_return(zu_lex &lex) {
 
 // The program's data goes; execution continues with what follows.
 void stmt_stop(zu_lex &lex) {
-  lex.interp()->clear_program_state(true);
+  interp_of(lex)->clear_program_state(true);
   lex.next();
 }
 
 // The run loop sees end_flag and stops with the lexeme after END current.
 void stmt_end(zu_lex &lex) {
-  zu_tarvo &t = *lex.interp();
+  zu_tarvo &t = *interp_of(lex);
   t.end_flag = 1;
   t.clear_program_state(true);
   lex.next();

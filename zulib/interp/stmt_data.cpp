@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <ctime>
 
+#include "interp/builtins.h"
+#include "interp/evaluator.h"
 #include "interp/read_into_variables.h"
 #include "interp/statements.h"
+#include "interp/variable_resolution.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
-#include "values/builtins.h"
-#include "values/evaluator.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -20,7 +21,7 @@ namespace {
 // read position; it is stepped back over and read again to look at it.
 // Elsewhere a NUL is an ordinary unknown character, and no value.
 bool is_data_nul(zu_lex &source) {
-  if (source.kind() != LK_OTHER || &source != &source.interp()->data_lexer) return false;
+  if (source.kind() != LK_OTHER || &source != &interp_of(source)->data_lexer) return false;
   std::istream *s = source.stream();
   if (s == nullptr || s->rdbuf() == nullptr) return false;
   std::streambuf *sb = s->rdbuf();
@@ -101,7 +102,7 @@ bool read_into_variables(zu_lex &targets, zu_lex &source) {
 // a program that reads more than it provides.
 void stmt_read(zu_lex &lex) {
   lex.next();
-  if (!read_into_variables(lex, lex.interp()->data_lexer)) raise(E_READ_STREAM);
+  if (!read_into_variables(lex, interp_of(lex)->data_lexer)) raise(E_READ_STREAM);
 }
 
 // The items were collected when the program was loaded.
@@ -109,7 +110,7 @@ void stmt_data(zu_lex &lex) { lex.skip_line(); }
 
 // After STOP, END or a clearing there is no DATA text to go back to.
 void stmt_restore(zu_lex &lex) {
-  zu_lex &data = lex.interp()->data_lexer;
+  zu_lex &data = interp_of(lex)->data_lexer;
   if (data.stream() == nullptr) raise(E_READ_STREAM);
   data.jump(data.rewind_position());
   lex.next();

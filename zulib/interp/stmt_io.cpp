@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "interp/evaluator.h"
 #include "interp/read_into_variables.h"
 #include "interp/statements.h"
 #include "interp/zu_tarvo.h"
-#include "values/evaluator.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -31,7 +31,7 @@ std::int32_t channel_number(zu_lex &lex) {
 // The channel after "#", which must be open (38).
 zu_file &open_channel(zu_lex &lex) {
   lex.next();
-  zu_file *f = lex.interp()->files.find(channel_number(lex));
+  zu_file *f = interp_of(lex)->files.find(channel_number(lex));
   if (f == nullptr) raise(E_FILE_NOT_OPEN);
   return *f;
 }
@@ -50,7 +50,7 @@ bool file_name(zu_var &value, std::string &name) {
 }  // namespace
 
 void stmt_print(zu_lex &lex) {
-  std::ostream *out = lex.interp()->output_stream;
+  std::ostream *out = interp_of(lex)->output_stream;
   if (lex.next() == LK_HASH) out = &open_channel(lex).stream;
   int last = lex.kind();
   for (;;) {
@@ -80,10 +80,10 @@ void stmt_print(zu_lex &lex) {
 // reader takes characters straight from the stream buffer and only peeks
 // past the last one it consumes, so the file stays exactly past them.
 void stmt_input(zu_lex &lex) {
-  zu_tarvo &t = *lex.interp();
+  zu_tarvo &t = *interp_of(lex);
   if (lex.next() == LK_HASH) {
     zu_file &f = open_channel(lex);
-    zu_lex source(&f.stream, &t);
+    zu_lex source(&f.stream, &t, &t);
     source.next();
     read_into_variables(lex, source);
     return;
@@ -120,7 +120,7 @@ void stmt_open(zu_lex &lex) {
   lex.next();
   if (!lex.is("#")) raise(E_OPEN_AS);
   lex.next();
-  zu_filetable &files = lex.interp()->files;
+  zu_filetable &files = interp_of(lex)->files;
   auto file = std::make_unique<zu_file>(channel_number(lex));
   // The channel's earlier file is closed before the new one opens, so what
   // it still held is on disk when the same file is opened again.
@@ -133,7 +133,7 @@ void stmt_open(zu_lex &lex) {
 }
 
 void stmt_close(zu_lex &lex) {
-  zu_tarvo &t = *lex.interp();
+  zu_tarvo &t = *interp_of(lex);
   if (lex.next() == LK_EOL) {
     t.files.close_all();
     lex.next();

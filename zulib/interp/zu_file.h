@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "symbols/mhash.h"
+#include "base/mhash.h"
 
 namespace zu {
 

@@ -4,7 +4,7 @@
 
 #include <istream>
 
-#include "symbols/zu_type_name.h"
+#include "base/zu_type_name.h"
 
 namespace zu {
 

@@ -2,12 +2,10 @@
 // DATA items) and the run loop that dispatches statements until a stop code.
 #include "interp/zu_tarvo.h"
 
-#include <cstring>
-
+#include "interp/builtins.h"
 #include "interp/statements.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
-#include "values/builtins.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -44,7 +42,9 @@ constexpr int kDataIndex = 17;
 }  // namespace
 
 zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *console_input)
-    : program_lexer(nullptr, this), input_lexer(console_input, this), data_lexer(nullptr, this) {
+    : program_lexer(nullptr, this, this),
+      input_lexer(console_input, this, this),
+      data_lexer(nullptr, this, this) {
   zu_timekeeper clock(&start_time, &stop_time);
   register_keywords();
   register_builtins();
@@ -61,34 +61,10 @@ zu_tarvo::~zu_tarvo() {
 }
 
 void zu_tarvo::register_keywords() {
-  std::memset(keyword_first_, -1, sizeof keyword_first_);
-  std::memset(keyword_next_, -1, sizeof keyword_next_);
-  int i = 0;
-  for (const keyword_entry &k : kKeywords) {
-    operators[i].name = k.name;
-    operators[i].name_length = k.length;
-    operators[i].handler = k.handler;
-    operators[i].break_before = operators[i].break_after = 0;
-    // Chain the record behind the earlier ones with its first character and
-    // length, so the index keeps the table's search order.
-    signed char *link = &keyword_first_[static_cast<unsigned char>(k.name[0])][k.length];
-    while (*link >= 0) link = &keyword_next_[*link];
-    *link = static_cast<signed char>(i);
-    ++i;
-  }
+  for (const keyword_entry &k : kKeywords) add_keyword(k.name, k.length, k.handler);
 }
 
 void zu_tarvo::register_builtins() { zu::register_builtins(*this); }
-
-zu_operator *zu_tarvo::find_operator(const char *text, unsigned length_with_zero) {
-  if (text == nullptr || length_with_zero >= kKeywordIndexLength) return nullptr;
-  unsigned char first = static_cast<unsigned char>(text[0]);
-  if (first >= 128) return nullptr;
-  for (int i = keyword_first_[first][length_with_zero]; i >= 0; i = keyword_next_[i]) {
-    if (std::memcmp(operators[i].name, text, length_with_zero) == 0) return &operators[i];
-  }
-  return nullptr;
-}
 
 void zu_tarvo::drop_data_text() {
   data_lexer.attach(nullptr);

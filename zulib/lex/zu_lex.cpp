@@ -2,9 +2,10 @@
 // Characters come straight from the stream buffer; nothing is allocated per lexeme.
 #include "lex/zu_lex.h"
 
-#include "interp/zu_err.h"
-#include "interp/zu_tarvo.h"
+#include "base/zu_err.h"
+#include "lex/zu_keywords.h"
 #include "symbols/zu_api.h"
+#include "symbols/zu_names.h"
 #include "symbols/zu_varbase.h"
 
 namespace zu {
@@ -47,8 +48,9 @@ int single_char_kind(int c) {
 
 }  // namespace
 
-zu_lex::zu_lex(std::istream *stream, zu_tarvo *interp)
-    : interp_(interp), buffer_(kLexemeBuffer), text_(kNoText) {
+zu_lex::zu_lex(std::istream *stream, zu_names *names, zu_keywords *keywords)
+    : names_(names),
+      keywords_(keywords), buffer_(kLexemeBuffer), text_(kNoText) {
   attach(stream);
 }
 
@@ -194,17 +196,17 @@ int zu_lex::read_name(int first) {
 // pointers are null on entry.
 void zu_lex::classify_name() {
   kind_ = LK_NEWNAME;
-  if (interp_ == nullptr) return;
-  if ((keyword_ = interp_->find_operator(text_, length_)) != nullptr) {
+  if (keywords_ != nullptr && (keyword_ = keywords_->find_operator(text_, length_)) != nullptr) {
     kind_ = LK_KEYWORD;
     return;
   }
+  if (names_ == nullptr) return;
   unsigned char h = name_hash(text_, length_);
-  if ((function_ = interp_->functions.find_named(text_, length_, h)) != nullptr) {
+  if ((function_ = names_->functions.find_named(text_, length_, h)) != nullptr) {
     kind_ = LK_FUNC;
-  } else if ((scalar_ = interp_->variables.find_named(text_, length_, h)) != nullptr) {
+  } else if ((scalar_ = names_->variables.find_named(text_, length_, h)) != nullptr) {
     kind_ = LK_SCALAR;
-  } else if ((array_ = interp_->arrays.find_named(text_, length_, h)) != nullptr) {
+  } else if ((array_ = names_->arrays.find_named(text_, length_, h)) != nullptr) {
     kind_ = LK_ARRAY;
   }
 }

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <istream>
 
+#include "base/mvect.h"
+#include "base/zu_limits.h"
 #include "lex/zu_membuf.h"
-#include "symbols/mvect.h"
 
 namespace zu {
 
-class zu_tarvo;
+class zu_names;
+class zu_keywords;
 struct zu_operator;
 class zu_api;
 class zu_varone;
@@ -46,14 +48,13 @@ enum lex_kind : int {
   LK_OTHER = 25,
 };
 
-// The lexeme buffer: text plus its zero, so a lexeme has at most 4095 chars.
-inline constexpr unsigned kLexemeBuffer = 4096;
-
 using zu_pos = std::streampos;
 
 class zu_lex {
  public:
-  zu_lex(std::istream *stream, zu_tarvo *interp);
+  // Names are classified against `names` and `keywords`; either may be null
+  // (a plain reader: every name is a new name).
+  zu_lex(std::istream *stream, zu_names *names, zu_keywords *keywords);
   zu_lex(const zu_lex &) = delete;
   zu_lex &operator=(const zu_lex &) = delete;
 
@@ -68,7 +69,7 @@ class zu_lex {
   zu_api *function() const { return function_; }
   zu_varone *scalar() const { return scalar_; }
   zu_vararray *array() const { return array_; }
-  zu_tarvo *interp() const { return interp_; }
+  zu_names *names() const { return names_; }
   std::istream *stream() const { return stream_; }
 
   // True when the current lexeme's text is exactly `w` (bytes and length).
@@ -118,7 +119,8 @@ class zu_lex {
   void too_long();
   zu_pos tell_stream() const;
 
-  zu_tarvo *interp_;
+  zu_names *names_;
+  zu_keywords *keywords_;
   int kind_ = LK_EOT;
   mvect_common<mstore_dynamicalloc<char, unsigned>> buffer_;
   const char *text_;

@@ -2,7 +2,7 @@
 // Variables, array elements, evaluator levels and call results hold values here.
 #pragma once
 
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
 #include "values/zu_var.h"  // complete, so that deleting a held value runs its destructor
 
 namespace zu {

@@ -2,8 +2,8 @@
 // Owns its objects; find_named, insert_replace and clear_table live here.
 #pragma once
 
-#include "symbols/mhash.h"
-#include "symbols/zu_type_name.h"
+#include "base/mhash.h"
+#include "base/zu_type_name.h"
 
 namespace zu {
 

@@ -4,23 +4,16 @@
 
 #include <cstdint>
 
+#include "base/zu_limits.h"
+#include "base/zu_type_name.h"
 #include "symbols/zu_savewrapper.h"
-#include "symbols/zu_type_name.h"
 
 namespace zu {
 
-class zu_lex;
 class zu_var;
 
 using zu_index_vector = mvect_common<mstore_dynamicalloc<unsigned, unsigned>>;
 using zu_slot_vector = mvect_common<mstore_dynamicalloc<zu_savewrapper, unsigned>>;
-
-// An index or size list holds at most this many values.
-inline constexpr unsigned kMaxDimensions = 20;
-// An array holds at most this many elements (2^24); a larger product of
-// sizes, and one beyond 32 bits, is refused with 79 before anything is
-// allocated, so that a DIM cannot exhaust the memory.
-inline constexpr unsigned kMaxArrayElements = 1u << 24;
 
 class zu_varbase : public zu_type_name {
  public:
@@ -58,13 +51,5 @@ class zu_vararray : public zu_varbase {
   unsigned current = 0;
   unsigned total = 0;
 };
-
-// A scalar lexeme gives its variable; an array lexeme reads the index list,
-// selects and gives the array (lexer left on ")"); anything else null.
-zu_varbase *existing_variable(zu_lex &lex);
-// As existing_variable, but a new name becomes a scalar variable first.
-zu_varbase *target_variable(zu_lex &lex);
-// "(" expr {"," expr} ")" with 1..20 positive values; lexer left on ")".
-zu_index_vector read_index_list(zu_lex &lex);
 
 }  // namespace zu

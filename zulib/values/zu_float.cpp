@@ -5,10 +5,10 @@
 #include <cmath>
 #include <ostream>
 
-#include "interp/zu_err.h"
-#include "symbols/zu_api.h"
+#include "base/zu_err.h"
 #include "values/zu_int.h"
 #include "values/zu_numeric.h"
+#include "values/zu_par.h"
 #include "values/zu_str.h"
 
 namespace zu {

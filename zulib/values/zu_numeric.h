@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
 
 namespace zu {
 

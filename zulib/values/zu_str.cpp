@@ -7,10 +7,10 @@
 #include <ostream>
 #include <utility>
 
-#include "interp/zu_err.h"
-#include "symbols/zu_api.h"
+#include "base/zu_err.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
+#include "values/zu_par.h"
 
 namespace zu {
 

@@ -4,17 +4,14 @@
 
 #include <cstdint>
 
-#include "symbols/zu_type_name.h"
+#include "base/zu_limits.h"
+#include "base/zu_type_name.h"
 #include "values/zu_var.h"
 
 namespace zu {
 
 // The bytes of a string value; count = characters + 1 (the zero).
 using zu_type_string = mvect_common<mstore_dynamicalloc<char, unsigned>>;
-
-// A string taken in from zero-terminated text keeps at most this many
-// characters; copies (clone) go through that path and are cut the same way.
-inline constexpr unsigned kMaxCopiedString = 4095;
 
 class zu_str final : public zu_var {
  public:

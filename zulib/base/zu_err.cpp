@@ -1,6 +1,6 @@
 // zu_err.cpp - raising errors and the fixed message of every error code.
 // The messages are part of the interface and are kept byte for byte.
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
 
 namespace zu {
 

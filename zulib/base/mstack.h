@@ -2,7 +2,7 @@
 // Holds the GOSUB return positions.
 #pragma once
 
-#include "symbols/mlist.h"
+#include "base/mlist.h"
 
 namespace zu {
 

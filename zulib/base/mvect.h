@@ -2,7 +2,7 @@
 // Every append reallocates; it holds names, strings, index lists and slots.
 #pragma once
 
-#include "symbols/mstore.h"
+#include "base/mstore.h"
 
 namespace zu {
 

@@ -2,8 +2,8 @@
 // The caller hashes the key to one byte; the bucket is that byte mod count.
 #pragma once
 
-#include "symbols/mlist.h"
-#include "symbols/mvect.h"
+#include "base/mlist.h"
+#include "base/mvect.h"
 
 namespace zu {
 

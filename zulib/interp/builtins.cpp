@@ -1,6 +1,6 @@
 // builtins.cpp - the 18 built-in functions, written as ordinary callbacks of
 // function records, and the library's one pseudo-random generator.
-#include "values/builtins.h"
+#include "interp/builtins.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "interp/zu_err.h"
+#include "base/zu_err.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_api.h"
 #include "values/zu_numeric.h"

@@ -1,12 +1,14 @@
 // evaluator.cpp - expressions evaluated while they are read: three binary
 // levels over the primary, with the number literals' conversions.
-#include "values/evaluator.h"
+#include "interp/evaluator.h"
 
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
 
+#include "interp/variable_resolution.h"
+#include "interp/zu_arguments.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lex.h"
 #include "symbols/zu_api.h"
@@ -159,7 +161,7 @@ void evaluate_power(zu_lex &lex, zu_savewrapper &slot) {
 // after it.
 void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
   if (!slot.empty()) raise(E_PRIMARY_SLOT);
-  depth_guard depth(lex.interp());
+  depth_guard depth(interp_of(lex));
   switch (lex.kind()) {
     case LK_PLUS:
       lex.next();
@@ -193,7 +195,7 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       zu_api *f = lex.function();
       zu_par par;
       collect_arguments(par, lex);
-      f->call(*lex.interp(), par, slot);
+      f->call(interp_of(lex)->handle(), par, slot);
       break;
     }
     case LK_SCALAR:

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "symbols/mvect.h"
+#include "base/mvect.h"
 
 namespace zu {
 

@@ -2,10 +2,11 @@
 // (a scalar is created on first assignment), and size or index lists.
 #include <memory>
 
+#include "interp/evaluator.h"
+#include "interp/variable_resolution.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lex.h"
 #include "symbols/zu_varbase.h"
-#include "values/evaluator.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -29,7 +30,7 @@ zu_varbase *existing_variable(zu_lex &lex) {
 // lexer has just found the name in no table.
 zu_varbase *target_variable(zu_lex &lex) {
   if (lex.kind() != LK_NEWNAME) return existing_variable(lex);
-  zu_tarvo *interp = lex.interp();
+  zu_tarvo *interp = interp_of(lex);
   if (interp == nullptr) return nullptr;
   std::unique_ptr<zu_varone> v(new zu_varone(lex.text(), lex.text_length() - 1));
   interp->variables.insert_front(v.get());

@@ -1,0 +1,36 @@
+// zu_limits.h - the hard limits of the language and the library, in one place:
+// each bounds what a program or a host can make the library hold or do.
+#pragma once
+
+namespace zu {
+
+// A call takes at most 63 arguments; the 64th raises 41.
+inline constexpr int kMaxArguments = 63;
+// Capacity of each value array and of each descriptor array after its count.
+inline constexpr int kArgumentSlots = 64;
+// A function name is stored with at most this many bytes, zero included.
+inline constexpr unsigned kMaxFunctionName = 4096;
+
+// The lexeme buffer: text plus its zero, so a lexeme has at most 4095 chars.
+inline constexpr unsigned kLexemeBuffer = 4096;
+
+// A string taken in from zero-terminated text keeps at most this many
+// characters; copies (clone) go through that path and are cut the same way.
+inline constexpr unsigned kMaxCopiedString = 4095;
+
+// An index or size list holds at most this many values.
+inline constexpr unsigned kMaxDimensions = 20;
+// An array holds at most this many elements (2^24); a larger product of
+// sizes, and one beyond 32 bits, is refused with 79 before anything is
+// allocated, so that a DIM cannot exhaust the memory.
+inline constexpr unsigned kMaxArrayElements = 1u << 24;
+
+// How deep expressions may nest (parentheses, unary signs, calls, index
+// lists) before the evaluator refuses; keeps the descent off the stack's end.
+inline constexpr int kMaxExpressionDepth = 256;
+
+// Active GOSUBs without a RETURN. Runaway recursion stops here with 11
+// instead of eating the host's memory; no sane program nests this deep.
+inline constexpr unsigned kMaxGosubDepth = 1000000;
+
+}  // namespace zu

@@ -1,0 +1,14 @@
+// zu_arguments.h - reading a call's argument list from program text.
+#pragma once
+
+#include "values/zu_par.h"
+
+namespace zu {
+
+class zu_lex;
+
+// With the lexer on the function name: reads the argument list into par and
+// leaves the lexer on ")" (or before the end of line that ended the list).
+void collect_arguments(zu_par &par, zu_lex &lex);
+
+}  // namespace zu

@@ -1,0 +1,24 @@
+// zu_names.h - zu_names, the three tables a name in program text is
+// classified against: functions, scalar variables and arrays, in that order.
+#pragma once
+
+#include "symbols/zu_api.h"
+#include "symbols/zu_table.h"
+#include "symbols/zu_varbase.h"
+
+namespace zu {
+
+// The lexer sees an instance through this object alone: it looks names up
+// here and never reaches the interpreter that owns the tables.
+class zu_names {
+ public:
+  zu_names() = default;
+  zu_names(const zu_names &) = delete;
+  zu_names &operator=(const zu_names &) = delete;
+
+  zu_table<zu_varone> variables;
+  zu_table<zu_vararray> arrays;
+  zu_table<zu_api> functions;
+};
+
+}  // namespace zu

@@ -1,0 +1,32 @@
+// zu_par.h - zu_par, the argument record of one call in the layout every
+// callback receives: counts and positions per kind, values, argument texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/zu_limits.h"
+
+namespace zu {
+
+// Built empty, filled by collect_arguments, released after the call.
+struct zu_par {
+  zu_par() = default;
+  ~zu_par() { release(); }
+  zu_par(const zu_par &) = delete;
+  zu_par &operator=(const zu_par &) = delete;
+
+  void allocate();
+  void release();
+  bool allocated() const { return descrf != nullptr; }
+
+  std::int32_t *descrf = nullptr;  // [0] count, then positions
+  std::int32_t *descri = nullptr;
+  std::int32_t *descrc = nullptr;
+  std::string *argtext = nullptr;  // texts, each with a zero, then one more
+  std::string *parc = nullptr;     // string values likewise
+  float *parf = nullptr;
+  std::int32_t *pari = nullptr;
+};
+
+}  // namespace zu
