@@ -50,7 +50,9 @@ int single_char_kind(int c) {
 
 zu_lex::zu_lex(std::istream *stream, zu_names *names, zu_keywords *keywords)
     : names_(names),
-      keywords_(keywords), buffer_(kLexemeBuffer), text_(kNoText) {
+      keywords_(keywords),
+      buffer_(kLexemeBuffer),
+      text_(kNoText) {
   attach(stream);
 }
 
@@ -196,11 +198,11 @@ int zu_lex::read_name(int first) {
 // pointers are null on entry.
 void zu_lex::classify_name() {
   kind_ = LK_NEWNAME;
-  if (keywords_ != nullptr && (keyword_ = keywords_->find_operator(text_, length_)) != nullptr) {
+  if (names_ == nullptr) return;  // a plain reader: both tables are absent
+  if ((keyword_ = keywords_->find_operator(text_, length_)) != nullptr) {
     kind_ = LK_KEYWORD;
     return;
   }
-  if (names_ == nullptr) return;
   unsigned char h = name_hash(text_, length_);
   if ((function_ = names_->functions.find_named(text_, length_, h)) != nullptr) {
     kind_ = LK_FUNC;

@@ -52,8 +52,8 @@ using zu_pos = std::streampos;
 
 class zu_lex {
  public:
-  // Names are classified against `names` and `keywords`; either may be null
-  // (a plain reader: every name is a new name).
+  // Names are classified against `names` and `keywords`, given together;
+  // with both null the lexer is a plain reader and every name is a new name.
   zu_lex(std::istream *stream, zu_names *names, zu_keywords *keywords);
   zu_lex(const zu_lex &) = delete;
   zu_lex &operator=(const zu_lex &) = delete;
