@@ -1,6 +1,7 @@
 #!/bin/sh
 # test.sh - builds and runs every test twice: in the release build and under
-# AddressSanitizer with UndefinedBehaviorSanitizer.
+# AddressSanitizer with UndefinedBehaviorSanitizer; then builds the benchmarks,
+# so that they never stop compiling unnoticed.
 set -e
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -8,3 +9,6 @@ for preset in release asan; do
   echo "=== $preset ==="
   cmake --workflow --preset "$preset"
 done
+echo "=== bench (build only) ==="
+cmake --preset bench
+cmake --build --preset bench
