@@ -10,8 +10,10 @@ using namespace zu;
 
 namespace {
 
-constexpr int kInterpreterVersion = 150;
-constexpr int kInterfaceVersion = 100;
+// Both come from the version header, so a host's compile-time test and the
+// library it runs with agree.
+constexpr int kInterpreterVersion = ZULIB_VERSION_MAJOR * 100 + ZULIB_VERSION_MINOR;
+constexpr int kInterfaceVersion = ZULIB_INTERFACE_VERSION;
 
 constexpr const char kAbout[] =
     "2005-2026 The Tarvo project: Tarvo BASIC interpreter v1.50\n"

@@ -68,6 +68,8 @@
 
 #include <stdint.h>
 
+#include "zulib_version.h"
+
 #if defined(_WIN32)
 #define ZULIB_API __declspec(dllexport)
 #elif defined(__GNUC__)
@@ -82,6 +84,160 @@ extern "C" {
 
 /* An instance handle: nonzero, as wide as a pointer. 0 is never valid. */
 typedef intptr_t zudll_handle;
+
+/* ---- Named constants ------------------------------------------------------ */
+
+/* Stop codes: why zudll_run returned (see zudll_run). */
+enum zu_stop_code {
+  ZU_ENDFILEEND = 1,          /* the program text is exhausted */
+  ZU_ENDOPERATORDETECT = 2,   /* END ran */
+  ZU_EOLEND = 3,              /* step mode: a program line ended */
+  ZU_BREAKPOINTEND = 4,       /* a breakpoint mark "@" */
+  ZU_NOLOADEND = 5,           /* nothing is loaded */
+  ZU_BREAKBEFOREOPERATOR = 6, /* break before a statement keyword */
+  ZU_BREAKAFTEROPERATOR = 7   /* break after a statement keyword */
+};
+
+/* Error codes, each with its fixed message (zudll_getmessage). Codes marked
+ * "reserved" are never returned; their message is the generic "System
+ * error. Please contact your dealer". The messages are kept byte for byte,
+ * spelling included. */
+enum zu_error_code {
+  ZU_E_OK = 0,                 /* "End programm OK": success */
+  ZU_E_DIVIDE_BY_ZERO = 1,     /* "Divide by zero" */
+  ZU_E_INCOMPATIBLE = 2,       /* "Incompatible operand for this operation" */
+  ZU_E_SYNTAX = 3,             /* "Sintax error" */
+  ZU_E_MISSING_RPAREN = 4,     /* "Missing ')'" */
+  ZU_E_MISSING_PRIMARY = 5,    /* "Missing primary" */
+  ZU_E_TOO_LONG = 6,           /* "Too long name or string" */
+  ZU_E_UNDEFINED = 7,          /* "Use variable before definition" */
+  ZU_E_MISSING_EQ = 8,         /* "Missing '='" */
+  ZU_E_READ_STREAM = 9,        /* "Error read input stream"; also: unknown handle */
+  ZU_E_DUP_LABEL = 10,         /* "Duplicate label in program" */
+  ZU_E_SYSTEM = 11,            /* "System error. Please contact your dealer":
+                                  memory exhausted or another runtime failure */
+  ZU_E_NO_LABEL = 12,          /* "Label not present in GOTO or GOSUB" */
+  ZU_E_IF_COMPARE = 13,        /* "Missing compare operator in operator IF" */
+  ZU_E_IF_THEN = 14,           /* "Missing keyword THEN in operator IF" */
+  ZU_E_BUSY = 15,              /* generic system message: a call refused at
+                                  this moment (see Busy instances) */
+  ZU_E_GOTO_LABEL = 16,        /* "Missing label in GOTO or GOSUB operator
+                                  (label must be decimal number)" */
+  ZU_E_RETURN_WITHOUT_GOSUB = 17, /* "Not GOSUB operator for this RETURN operator" */
+  ZU_E_FOR_COUNTER = 18,       /* "Counter parameter of FOR operator must be
+                                  variable or array element" */
+  ZU_E_FOR_TO = 19,            /* "Missing keyword TO in operator FOR" */
+  ZU_E_RESERVED_20 = 20,
+  ZU_E_RESERVED_21 = 21,
+  ZU_E_RESERVED_22 = 22,
+  ZU_E_BUILTIN_ARGS = 23,      /* "Error in parameters built-in function" */
+  ZU_E_DIM_NAME = 24,          /* "Missing name array in DIM operator" */
+  ZU_E_RESERVED_25 = 25,
+  ZU_E_TOO_MANY_DIMS = 26,     /* "Too many array dimension" */
+  ZU_E_DIM_COMMA = 27,         /* "Missing ',' in DIM operator to separate value" */
+  ZU_E_RESERVED_28 = 28,
+  ZU_E_DIM_NEGATIVE = 29,      /* "Size of array is negative or zero" */
+  ZU_E_RESERVED_30 = 30,
+  ZU_E_DIM_EMPTY = 31,         /* "Size of array is zero" */
+  ZU_E_INDEX_TOO_BIG = 32,     /* "Current index of array too big" */
+  ZU_E_OPEN_FOR = 33,          /* "Missing keyword FOR in operator OPEN" */
+  ZU_E_OPEN_MODE = 34,         /* "Missing mode opened file in operator OPEN" */
+  ZU_E_OPEN_AS = 35,           /* "Missing keyword 'AS' or 'FILE' or '#' in
+                                  operator OPEN" */
+  ZU_E_RESERVED_36 = 36,
+  ZU_E_RESERVED_37 = 37,
+  ZU_E_FILE_NOT_OPEN = 38,     /* "File not open" */
+  ZU_E_RESERVED_39 = 39,
+  ZU_E_RESERVED_40 = 40,
+  ZU_E_TOO_MANY_ARGS = 41,     /* "Too many parameters in call function" */
+  ZU_E_RESERVED_42 = 42,
+  ZU_E_RESERVED_43 = 43,
+  ZU_E_RESERVED_44 = 44,
+  ZU_E_RESERVED_45 = 45,
+  ZU_E_RESERVED_46 = 46,
+  ZU_E_RESERVED_47 = 47,
+  ZU_E_RESERVED_48 = 48,
+  ZU_E_RESERVED_49 = 49,
+  ZU_E_NEG_STRING = 50,        /* "Unary minus can not use for string type" */
+  ZU_E_ZERO_STRING = 51,       /* "Compare with zero can not use for string type" */
+  ZU_E_ARITH_STRING = 52,      /* "Arithmetic operator can not use for string type" */
+  ZU_E_COMPARE_KINDS = 53,     /* "Can not compare string and digital type" */
+  ZU_E_TWO_POINTS = 54,        /* "Error format of float number (is two point
+                                  in float number)" */
+  ZU_E_HEX_FORMAT = 55,        /* "Error format of hex number" */
+  ZU_E_POINT_IN_HEX = 56,      /* "Error format of number (is point and 'x'
+                                  letter in hex number)" */
+  ZU_E_NO_QUOTE = 57,          /* "String do not have right quote" */
+  ZU_E_DIM_COUNT = 58,         /* "Current count dimension of array is not
+                                  equal that DIM operator" */
+  ZU_E_DIM_TOO_BIG = 59,       /* "One or many current dimension of array is
+                                  too big" */
+  ZU_E_RESERVED_60 = 60,
+  ZU_E_RESERVED_61 = 61,
+  ZU_E_RESERVED_62 = 62,
+  ZU_E_RESERVED_63 = 63,
+  ZU_E_PRIMARY_SLOT = 64,      /* "Do not clear left in primary (debug error)" */
+  ZU_E_CALL_SLOT = 65,         /* "Do not clear left in run user function
+                                  (debug error)" */
+  ZU_E_NO_NEXT = 66,           /* "Do not found NEXT operator for FOR operator" */
+  ZU_E_RESERVED_67 = 67,
+  ZU_E_RESERVED_68 = 68,
+  ZU_E_NEXT_COUNTER = 69,      /* "Parameter of NEXT operator must be variable
+                                  or array element" */
+  ZU_E_NO_ENDIF = 70,          /* "Do not found ELSE or ENDIF operator for IF
+                                  operator" */
+  ZU_E_NO_FOR = 71,            /* "Do not found FOR operator for this NEXT operator" */
+  ZU_E_MISSING_LPAREN = 72,    /* "Missing '(' in DIM operator or array" */
+  ZU_E_FLOAT_TO_STR = 73,      /* "Can not cast float to string" */
+  ZU_E_INT_TO_STR = 74,        /* "Can not cast int to string" */
+  ZU_E_STR_TO_FLOAT = 75,      /* "Can not cast string to float" */
+  ZU_E_STR_TO_INT = 76,        /* "Can not cast string to int" */
+  ZU_E_ZERO_INDEX = 77,        /* "Index of array must not be zero" */
+  ZU_E_SLOT_BUSY = 78,         /* "Do not clear ptr in setptr for savewrapper
+                                  (debug error)" */
+  ZU_E_DIM_ZERO = 79,          /* "Array dimension less than zero" */
+  ZU_E_OPEN_NAME = 80,         /* "Error file name format in OPEN operator" */
+  ZU_E_WRITE_STREAM = 81,      /* "Error wrire to output stream" */
+  ZU_E_STOP_MESSAGE = 82       /* "stop message" */
+};
+
+/* Kind codes of variables and arrays (zudll_typevar, zudll_strlenvar, ...). */
+enum zu_kind {
+  ZU_KIND_FLOAT = 0,
+  ZU_KIND_INT = 1,
+  ZU_KIND_STRING = 2,
+  ZU_KIND_NONE = 3 /* no such variable or array */
+};
+
+/* Lexeme kinds reported by zudll_gettypenextlex. */
+enum zu_lex_kind {
+  ZU_LEX_PLUS = 0,     /* "+" */
+  ZU_LEX_MINUS = 1,    /* "-" */
+  ZU_LEX_MUL = 2,      /* "*" */
+  ZU_LEX_DIV = 3,      /* "/" */
+  ZU_LEX_POW = 4,      /* "^" */
+  ZU_LEX_EQ = 5,       /* "=" */
+  ZU_LEX_LPAREN = 6,   /* "(" */
+  ZU_LEX_RPAREN = 7,   /* ")" */
+  ZU_LEX_STRING = 8,   /* a string in quotes */
+  ZU_LEX_SEMI = 9,     /* ";" */
+  ZU_LEX_COMMA = 10,   /* "," */
+  ZU_LEX_EOT = 11,     /* end of the text */
+  ZU_LEX_EOL = 12,     /* end of a line */
+  ZU_LEX_LT = 13,      /* "<" */
+  ZU_LEX_GT = 14,      /* ">" */
+  ZU_LEX_HASH = 15,    /* "#" */
+  ZU_LEX_AT = 16,      /* "@", a breakpoint mark */
+  ZU_LEX_DEC = 17,     /* a decimal integer */
+  ZU_LEX_HEX = 18,     /* a hexadecimal number */
+  ZU_LEX_FLOAT = 19,   /* a float number */
+  ZU_LEX_FUNC = 20,    /* a function name */
+  ZU_LEX_KEYWORD = 21, /* a statement keyword */
+  ZU_LEX_SCALAR = 22,  /* a scalar variable */
+  ZU_LEX_ARRAY = 23,   /* an array */
+  ZU_LEX_NEWNAME = 24, /* a name that is nothing yet */
+  ZU_LEX_OTHER = 25    /* anything else */
+};
 
 /*
  * Host functions. A Tarvo program calls a registered host function like a
