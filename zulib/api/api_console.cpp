@@ -37,6 +37,18 @@ ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size) {
   });
 }
 
+ZULIB_API int zudll_setoutfn(zudll_handle h, zudll_outfn fn, void *userdata) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    auto fresh = std::make_unique<zu_outfnstream>(fn, userdata);
+    c->reserve_retirement();
+    c->interpreter->output_stream = fresh.get();
+    // The output function itself may replace its stream while writing.
+    c->retire(std::exchange(c->function_output, std::move(fresh)));
+  });
+}
+
 ZULIB_API int zudll_setin(zudll_handle h, const char *text, int size) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;

@@ -125,6 +125,18 @@ ZULIB_API int zudll_run(zudll_handle h, int *stopcode) {
   return rc;
 }
 
+ZULIB_API int zudll_setuserdata(zudll_handle h, void *userdata) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  c->userdata = userdata;
+  return 0;
+}
+
+ZULIB_API void *zudll_getuserdata(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  return c ? c->userdata : nullptr;
+}
+
 ZULIB_API int zudll_setstep(zudll_handle h, int mode) {
   zu_tarvo *t = live(h);
   if (t == nullptr) return E_READ_STREAM;

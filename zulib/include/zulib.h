@@ -43,15 +43,18 @@
  * may call host functions), the instance is busy: a host function called
  * back during that time may use the interface on its own instance, but calls
  * that would destroy what the interrupted statement is using are refused
- * with code 15 (its message is the generic "System error. Please contact
- * your dealer"; no other situation returns 15) and change nothing. Refused
- * while busy: zudll_delete, zudll_load, zudll_load1, zudll_run,
- * zudll_gettypenextlex, zudll_restoreinputpointer, zudll_clrtabl,
- * zudll_clrtablfun, and zudll_createarray of a name that is already an
- * array. Everything else works during a callback, including registering,
- * replacing and deleting host functions (even the one being called: a
- * record replaced or deleted during a run is unlinked at once and destroyed
- * when the run returns) and redirecting the console.
+ * with code 15 (ZU_E_BUSY; its message is the generic "System error. Please
+ * contact your dealer"; besides these refusals only zudll_seterror outside
+ * a host function returns it, and a host function may raise it itself)
+ * and change nothing. Refused while busy: zudll_delete, zudll_load,
+ * zudll_load1, zudll_run, zudll_gettypenextlex, zudll_restoreinputpointer,
+ * zudll_clrtabl, zudll_clrtablfun, and zudll_createarray of a name that is
+ * already an array. Everything else works during a callback, including
+ * registering, replacing and deleting host functions (even the one being
+ * called: a record replaced or deleted during a run is unlinked at once and
+ * destroyed when the run returns), redirecting the console and the user
+ * data. The same holds for an output function (zudll_setoutfn), which is
+ * called during a run too.
  *
  * Threads: none. The library takes no lock; call it from one thread at a
  * time. Host functions are called back synchronously on the thread that
@@ -273,6 +276,19 @@ typedef const char *(*zudll_userfun3)(zudll_handle h, const char *argtext, const
                                       const int *descri, const int *descrc,
                                       const float *parf, const int *pari, const char *parc);
 
+/*
+ * Output functions (zudll_setoutfn). The library calls fn(userdata, text,
+ * length) with each piece of text PRINT writes to the console, the moment it
+ * is written: `length` bytes at `text`, not NUL-terminated (a NUL the
+ * program prints is an ordinary byte), length >= 1. `text` is the library's
+ * and valid only during the call; copy what you keep. `userdata` is the
+ * pointer given to zudll_setoutfn. The function is called during zudll_run
+ * on the run's thread; it may use the interface on the instance as a host
+ * function may (see Busy instances), and must return normally (a C++ host
+ * must not let an exception leave it).
+ */
+typedef void (*zudll_outfn)(void *userdata, const char *text, int length);
+
 /* ---- Instance lifecycle and program control ---------------------------- */
 
 /* Creates an instance: no program, the 22 statement keywords, the 18 built-in
@@ -328,6 +344,17 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
  * over). Returns 9 for an unknown handle (stop code untouched), and 15 with
  * *stopcode = 0 when called from inside a callback (runs do not nest). */
 ZULIB_API int zudll_run(zudll_handle h, int *stopcode);
+
+/* One pointer per instance for the host's own use (its session object, say),
+ * typically fetched with zudll_getuserdata(h) inside a host function. The
+ * library never reads, writes or frees what it points to, and keeps it
+ * across loads, runs and clearing; it is null after zudll_create. May be
+ * called at any time, also from inside a callback. Returns 0, or 9 for an
+ * unknown handle (nothing is stored). */
+ZULIB_API int zudll_setuserdata(zudll_handle h, void *userdata);
+/* The pointer last given to zudll_setuserdata for h; null when none was
+ * given and for an unknown handle. */
+ZULIB_API void *zudll_getuserdata(zudll_handle h);
 
 /* Step mode: on when mode is 1, off for any other value. With step mode on,
  * every end of a program line ends the run with stop code 3. May be called
@@ -398,6 +425,19 @@ ZULIB_API const char *zudll_aboutdll(void);
  * progress finishes into the previous buffer, which must therefore stay
  * valid until the run returns. Returns 0, or 9. */
 ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size);
+
+/* Sends the output of PRINT without a channel to the output function `fn`
+ * (see zudll_outfn): every piece of text is handed over as it is written,
+ * whole and in order, with no buffer of the library's in between, so
+ * nothing is ever cut and no size limit applies. Replaces zudll_setout and
+ * zudll_setout1 as the console's output, and is replaced by them (a later
+ * zudll_setoutfn replaces it too); zudll_ends still writes into the buffer
+ * of the last zudll_setout. A null fn discards the output: PRINT succeeds
+ * and nothing is delivered. `userdata` is passed to fn unread. Called from
+ * inside a callback (the output function itself included), a PRINT in
+ * progress finishes with the previous function. Returns 0, 9 for an unknown
+ * handle, or 11 when memory is exhausted. */
+ZULIB_API int zudll_setoutfn(zudll_handle h, zudll_outfn fn, void *userdata);
 
 /* Takes the input of INPUT without a channel from `text`, read in place:
  * `size` bytes when size > 0 (a NUL byte inside is an ordinary character,
@@ -635,6 +675,25 @@ ZULIB_API int zudll_setfun3(zudll_handle h, const char *name, zudll_userfun3 fn,
  * none. Afterwards the name is an unknown name in program text. May be
  * called from inside a callback, as zudll_setfun1. Returns 0, or 9. */
 ZULIB_API int zudll_delfun(zudll_handle h, const char *name, int *deleted);
+
+/* Called by a host function during its call, makes that call fail with
+ * `code` (any code of zu_error_code but ZU_E_OK) as soon as the callback
+ * returns: the
+ * program sees exactly what a built-in function's error would do at the same
+ * place. The callback's result is discarded (a flag-1 string result is still
+ * freed); the statement ends there, what it did before the call stays done
+ * (output already printed is kept), and zudll_run returns `code` with stop
+ * code 0, or the variable function whose index expression made the call
+ * returns it. A later run continues from where the error left the program,
+ * as after any error. Calling it again during the same callback replaces
+ * the code. A host function called inside another one's call (through an
+ * index expression) fails only its own call.
+ * Returns 0; 9 for an unknown handle; 23 "Error in parameters built-in
+ * function" for a code that is no error code (0, negative, beyond the
+ * table); 15 when no host function of h is
+ * being called (between runs, or from an output function); nothing is
+ * recorded on any of these. */
+ZULIB_API int zudll_seterror(zudll_handle h, int code);
 
 /* Allocates `size` bytes with the allocator the library frees the results of
  * flag-1 string functions with. Returns null for a size of 0 or below and
