@@ -14,11 +14,6 @@ namespace {
 
 using apitest::Host;
 
-#define ARGS zudll_handle h, const char *argtext, const int *descrf, const int *descri, \
-             const int *descrc, const float *parf, const int *pari, const char *parc
-#define UNUSED (void)argtext, (void)descrf, (void)descri, (void)descrc, (void)parf, (void)pari, \
-               (void)parc
-
 // A handle that was live once and is not any more.
 zudll_handle dead_handle() {
   zudll_handle h = zudll_create();

@@ -6,9 +6,10 @@
  *
  * Plain C: integers, NUL-terminated byte strings, int out-parameters and
  * callback pointers cross this interface; no structure and no exception does.
- * A function that can fail returns 0 for success or an error code 1..82, and
- * zudll_getmessage(code) gives the fixed English text of a code. Results come
- * back through out-parameters. Every out-parameter pointer may be null: a
+ * A function that can fail returns 0 (ZU_E_OK) for success or an error code
+ * 1..82 (named in enum zu_error_code below; each paragraph says which codes
+ * the call returns), and zudll_getmessage(code) gives the fixed English text
+ * of a code. Results come back through out-parameters. Every out-parameter pointer may be null: a
  * null one is simply not written. An out-parameter the call did not reach
  * before an error keeps its old value unless the paragraph says otherwise.
  *
@@ -329,14 +330,14 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
 /* Runs the loaded program until it stops, on the calling thread; host
  * functions are called back during the run. Returns 0 and the reason in
  * *stopcode:
- *   1 ENDFILEEND            the text is exhausted (again 1 on the next run);
- *   2 ENDOPERATORDETECT     END ran (every run returns 2 until a new load);
- *   3 EOLEND                step mode is on and a line ended;
- *   4 BREAKPOINTEND         the run met a breakpoint mark "@";
- *   5 NOLOADEND             nothing is loaded;
- *   6 BREAKBEFOREOPERATOR   the next statement's keyword has break-before;
- *                           it has not run (the next run runs it);
- *   7 BREAKAFTEROPERATOR    the statement just run had break-after.
+ *   1 ZU_ENDFILEEND           the text is exhausted (again 1 on the next run);
+ *   2 ZU_ENDOPERATORDETECT    END ran (every run returns 2 until a new load);
+ *   3 ZU_EOLEND               step mode is on and a line ended;
+ *   4 ZU_BREAKPOINTEND        the run met a breakpoint mark "@";
+ *   5 ZU_NOLOADEND            nothing is loaded;
+ *   6 ZU_BREAKBEFOREOPERATOR  the next statement's keyword has break-before;
+ *                             it has not run (the next run runs it);
+ *   7 ZU_BREAKAFTEROPERATOR   the statement just run had break-after.
  * After 3, 4, 6 and 7 the next run continues where this one stopped.
  * An error ends the run: its code (1..82) is returned and *stopcode is 0;
  * what the failing statement did before the error stays done, and a further
@@ -478,7 +479,8 @@ ZULIB_API int zudll_ends(zudll_handle h);
  * when the text's stream has failed. Changes nothing. */
 ZULIB_API int zudll_getinputptr(zudll_handle h);
 
-/* Reads the next lexeme of the program text and gives its kind in *type:
+/* Reads the next lexeme of the program text and gives its kind in *type
+ * (named in enum zu_lex_kind):
  *   0 "+"  1 "-"  2 "*"  3 "/"  4 "^"  5 "="  6 "("  7 ")"  8 string
  *   9 ";"  10 ","  11 end of text  12 end of line  13 "<"  14 ">"  15 "#"
  *   16 "@"  17 decimal integer  18 hexadecimal number  19 float number
@@ -517,7 +519,8 @@ ZULIB_API int zudll_loadbreakstr(zudll_handle h, int size, char *before, char *c
 /* ---- Variables and arrays by name -------------------------------------- */
 
 /*
- * Kind codes: 0 float, 1 integer, 2 string, 3 no such variable or array.
+ * Kind codes (enum zu_kind): 0 float, 1 integer, 2 string, 3 no such
+ * variable or array.
  * A variable's kind follows from the last character of its name: "%"
  * integer, "$" string, anything else float. Floats are single precision,
  * integers 32-bit; strings are byte strings with a NUL.
