@@ -23,7 +23,8 @@
  *
  * Failures that are not interpreter errors (memory exhaustion, a failure of
  * the C++ runtime) are caught inside the library and returned as code 11
- * "System error. Please contact your dealer". Nothing ever throws into the
+ * (ZU_E_SYSTEM) "System error. Please contact your dealer", by any call
+ * that returns a code, besides the codes its paragraph lists. Nothing ever throws into the
  * host or aborts it, and a failed call leaves the instance usable: the next
  * call works.
  *
@@ -280,10 +281,9 @@ typedef const char *(*zudll_userfun3)(zudll_handle h, const char *argtext, const
 /*
  * Output functions (zudll_setoutfn). The library calls fn(userdata, text,
  * length) with each piece of text PRINT writes to the console, the moment it
- * is written: `length` bytes at `text`, not NUL-terminated (a NUL the
- * program prints is an ordinary byte), length >= 1. `text` is the library's
- * and valid only during the call; copy what you keep. `userdata` is the
- * pointer given to zudll_setoutfn. The function is called during zudll_run
+ * is written: `length` bytes at `text` (length >= 1), not NUL-terminated.
+ * `text` is the library's and valid only during the call; copy what you
+ * keep. `userdata` is the pointer given to zudll_setoutfn. The function is called during zudll_run
  * on the run's thread; it may use the interface on the instance as a host
  * function may (see Busy instances), and must return normally (a C++ host
  * must not let an exception leave it).
@@ -681,21 +681,19 @@ ZULIB_API int zudll_delfun(zudll_handle h, const char *name, int *deleted);
 
 /* Called by a host function during its call, makes that call fail with
  * `code` (any code of zu_error_code but ZU_E_OK) as soon as the callback
- * returns: the
- * program sees exactly what a built-in function's error would do at the same
- * place. The callback's result is discarded (a flag-1 string result is still
- * freed); the statement ends there, what it did before the call stays done
- * (output already printed is kept), and zudll_run returns `code` with stop
- * code 0, or the variable function whose index expression made the call
- * returns it. A later run continues from where the error left the program,
- * as after any error. Calling it again during the same callback replaces
- * the code. A host function called inside another one's call (through an
- * index expression) fails only its own call.
+ * returns: the program sees exactly what a built-in function's error would
+ * do at the same place. The callback's result is discarded (a flag-1 string
+ * result is still freed); the statement ends there, what it did before the
+ * call stays done (output already printed is kept), and zudll_run returns
+ * `code` with stop code 0, or the variable function whose index expression
+ * made the call returns it. A later run continues from where the error left
+ * the program, as after any error. Calling it again during the same
+ * callback replaces the code. A host function called inside another one's
+ * call (through an index expression) fails only its own call.
  * Returns 0; 9 for an unknown handle; 23 "Error in parameters built-in
  * function" for a code that is no error code (0, negative, beyond the
- * table); 15 when no host function of h is
- * being called (between runs, or from an output function); nothing is
- * recorded on any of these. */
+ * table); 15 when no host function of h is being called (between runs, or
+ * from an output function). Nothing is recorded on any of these. */
 ZULIB_API int zudll_seterror(zudll_handle h, int code);
 
 /* Allocates `size` bytes with the allocator the library frees the results of
