@@ -1,16 +1,23 @@
 # install.cmake - what `cmake --install` puts into a prefix: libzulib with its
-# SONAME link, zulib.h, zulib.pc, the CMake package, zurun and its manual page.
+# SONAME link (and libzulib.a with ZULIB_STATIC), zulib.h with its version
+# header, zulib.pc, the CMake package, zurun and its manual page, and the
+# documentation: licence, changes, guides and example hosts.
 include(CMakePackageConfigHelpers)
 
 set(ZULIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zulib)
 
-install(TARGETS zulib EXPORT zulibTargets
+set(ZULIB_INSTALLED_TARGETS zulib)
+if(ZULIB_STATIC)
+  list(APPEND ZULIB_INSTALLED_TARGETS zulib_static)
+endif()
+install(TARGETS ${ZULIB_INSTALLED_TARGETS} EXPORT zulibTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# find_package(zulib) gives the imported target zulib::zulib.
+# find_package(zulib) gives the imported target zulib::zulib, and
+# zulib::zulib_static when the static library was installed.
 install(EXPORT zulibTargets
     NAMESPACE zulib::
     FILE zulibTargets.cmake
@@ -45,3 +52,13 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zulib.pc
 install(TARGETS zurun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/zurun.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# share/doc/tarvo: what a host author reads first, and hosts to start from.
+file(GLOB ZULIB_GUIDES ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    ${PROJECT_SOURCE_DIR}/README.md ${ZULIB_GUIDES}
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/examples/embed/host.c
+    ${PROJECT_SOURCE_DIR}/examples/embed/host.cpp
+    ${PROJECT_SOURCE_DIR}/examples/embed/callbacks.c
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -51,24 +51,24 @@ static int run_program(zudll_handle h, char *out, int out_size, char *in, int in
     int stop = 0;
     int rc = zudll_run(h, &stop);
     if (rc != 0) return rc;
-    if (stop == 6 && strcmp(zudll_getcurrentoperatorname(h), "PRINT") == 0) {
+    if (stop == ZU_BREAKBEFOREOPERATOR && strcmp(zudll_getcurrentoperatorname(h), "PRINT") == 0) {
       zudll_setout(h, out, out_size - 1); /* re-arm: output starts at byte 0 */
-    } else if (stop == 7) {
+    } else if (stop == ZU_BREAKAFTEROPERATOR) {
       zudll_ends(h); /* terminate what PRINT wrote; one byte was kept for it */
       printf("%s", out);
-    } else if (stop == 6) { /* before INPUT */
+    } else if (stop == ZU_BREAKBEFOREOPERATOR) { /* before INPUT */
       int type = 0;
       zudll_gettypenextlex(h, &type); /* the INPUT keyword itself */
       zudll_gettypenextlex(h, &type); /* what follows it */
       zudll_restoreinputpointer(h);   /* the next run starts at INPUT again */
-      if (type != 15) {               /* 15 is "#": INPUT reads a file */
+      if (type != ZU_LEX_HASH) {      /* "#": INPUT reads a file channel */
         const char *line = next_input < sizeof typed / sizeof typed[0] ? typed[next_input++] : "";
         strncpy(in, line, (size_t)in_size - 1);
         in[in_size - 1] = '\0';
         zudll_setin(h, in, 0);
       }
     } else {
-      return 0; /* 1: end of text, 2: END, ... */
+      return 0; /* ZU_ENDFILEEND, ZU_ENDOPERATORDETECT, ... */
     }
   }
 }

@@ -1,7 +1,7 @@
 // host.cpp - a Tarvo host in C++: an owning session object, host functions
-// that find their session through the handle, errors turned into exceptions.
+// that find their session through the instance's user data, errors turned
+// into exceptions.
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,21 +27,20 @@ class session {
  public:
   session() : h_(zudll_create()) {
     if (h_ == 0) throw std::runtime_error("cannot create a Tarvo instance");
-    registry()[h_] = this;
+    zudll_setuserdata(h_, this);  // the library keeps the pointer, never uses it
     int found = 0;
     zudll_setout(h_, out_, static_cast<int>(sizeof out_) - 1);
     zudll_setoperatorbreak(h_, "PRINT", 1, 1, &found);
   }
   ~session() {
-    registry().erase(h_);
     int deleted = 0;
     zudll_delete(h_, &deleted);
   }
   session(const session &) = delete;
   session &operator=(const session &) = delete;
 
-  // The session a callback belongs to.
-  static session &of(zudll_handle h) { return *registry().at(h); }
+  // The session a callback belongs to: the instance carries it.
+  static session &of(zudll_handle h) { return *static_cast<session *>(zudll_getuserdata(h)); }
 
   void define(const char *name, zudll_userfun1 fn) {
     int replaced = 0;
@@ -64,9 +63,9 @@ class session {
     for (;;) {
       int stop = 0;
       check(zudll_run(h_, &stop));
-      if (stop == 6) {
+      if (stop == ZU_BREAKBEFOREOPERATOR) {
         zudll_setout(h_, out_, static_cast<int>(sizeof out_) - 1);
-      } else if (stop == 7) {
+      } else if (stop == ZU_BREAKAFTEROPERATOR) {
         zudll_ends(h_);
         printed += out_;
       } else {
@@ -93,10 +92,6 @@ class session {
   std::vector<std::string> notes;
 
  private:
-  static std::map<zudll_handle, session *> &registry() {
-    static std::map<zudll_handle, session *> sessions;
-    return sessions;
-  }
   static void check(int rc) {
     if (rc != 0) throw tarvo_error(rc);
   }

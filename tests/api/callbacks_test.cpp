@@ -13,11 +13,6 @@ namespace {
 
 using apitest::Host;
 
-#define ARGS zudll_handle h, const char *argtext, const int *descrf, const int *descri, \
-             const int *descrc, const float *parf, const int *pari, const char *parc
-#define UNUSED (void)argtext, (void)descrf, (void)descri, (void)descrc, (void)parf, (void)pari, \
-               (void)parc
-
 // What the callbacks saw, checked by the tests after the run.
 std::map<std::string, int> seen;
 

@@ -7,6 +7,13 @@
 
 #include "zulib.h"
 
+// The parameter list of a host function that uses the handle, and a
+// statement that marks the other parameters as used.
+#define ARGS zudll_handle h, const char *argtext, const int *descrf, const int *descri, \
+             const int *descrc, const float *parf, const int *pari, const char *parc
+#define UNUSED (void)argtext, (void)descrf, (void)descri, (void)descrc, (void)parf, (void)pari, \
+               (void)parc
+
 namespace apitest {
 
 class Host {

@@ -197,6 +197,19 @@ TEST(Lifecycle, VersionsAndAbout) {
   EXPECT_NE(std::strstr(zudll_aboutdll(), "v1.00"), nullptr);
 }
 
+// The compile-time version a host tests with #if is the version of the
+// library it runs with, and of the package it was found as.
+TEST(Lifecycle, VersionMacrosAgreeWithTheLibrary) {
+  EXPECT_EQ(zudll_version(), ZULIB_VERSION_NUM / 100);
+  EXPECT_EQ(zudll_versiondll(), ZULIB_INTERFACE_VERSION);
+  EXPECT_EQ(ZULIB_VERSION_NUM,
+            ZULIB_VERSION_MAJOR * 10000 + ZULIB_VERSION_MINOR * 100 + ZULIB_VERSION_PATCH);
+  EXPECT_EQ(std::to_string(ZULIB_VERSION_MAJOR) + "." + std::to_string(ZULIB_VERSION_MINOR) +
+                "." + std::to_string(ZULIB_VERSION_PATCH),
+            ZULIB_VERSION_STRING);
+  EXPECT_STREQ(ZULIB_VERSION_STRING, TARVO_PACKAGE_VERSION);
+}
+
 TEST(Lifecycle, Times) {
   Instance a;
   ASSERT_EQ(a.load("REM\n"), 0);

@@ -1,6 +1,7 @@
 /* c_host.c - a host in plain C: two instances, one stepped through a program
  * of comments and breakpoint marks, deleted, while the other keeps working;
- * a host function and variables reached by name from C. */
+ * a host function and variables reached by name from C; user data, an
+ * output function and a host function that fails the program. */
 #include <stdio.h>
 #include <string.h>
 
@@ -48,6 +49,52 @@ static void variables_and_functions(void) {
   check(zudll_delete(h, &deleted) == 0 && deleted == 1, "delete the variables instance");
 }
 
+/* What a C host keeps per instance: its output and the calls it saw. */
+struct c_session {
+  char printed[64];
+  size_t length;
+  int calls;
+};
+
+static void take_output(void *userdata, const char *text, int length) {
+  struct c_session *s = (struct c_session *)userdata;
+  if (s->length + (size_t)length < sizeof s->printed) {
+    memcpy(s->printed + s->length, text, (size_t)length);
+    s->length += (size_t)length;
+    s->printed[s->length] = '\0';
+  }
+}
+
+/* POSITIVE%(n): n itself; the program fails with ZU_E_BUILTIN_ARGS for any
+ * n below 1. */
+static int positive(zudll_handle h, const char *argtext, const int *descrf, const int *descri,
+                    const int *descrc, const float *parf, const int *pari, const char *parc) {
+  struct c_session *s = (struct c_session *)zudll_getuserdata(h);
+  (void)argtext, (void)descrf, (void)descrc, (void)parf, (void)parc;
+  s->calls++;
+  if (descri[0] != 1 || pari[0] < 1) {
+    zudll_seterror(h, ZU_E_BUILTIN_ARGS);
+    return 0;
+  }
+  return pari[0];
+}
+
+static void host_context(void) {
+  static const char program[] = "PRINT POSITIVE%(3)\nPRINT POSITIVE%(0)\n";
+  struct c_session s;
+  int replaced = 0, stop = -1, deleted = 0;
+  zudll_handle h = zudll_create();
+  memset(&s, 0, sizeof s);
+  check(zudll_setuserdata(h, &s) == ZU_E_OK && zudll_getuserdata(h) == &s, "user data");
+  check(zudll_setoutfn(h, take_output, &s) == ZU_E_OK, "output function");
+  check(zudll_setfun2(h, "POSITIVE%", positive, &replaced) == ZU_E_OK, "register POSITIVE%");
+  check(zudll_seterror(h, ZU_E_SYNTAX) == ZU_E_BUSY, "no error outside a host function");
+  check(zudll_load1(h, program, 0, 1) == ZU_E_OK, "load the host context program");
+  check(zudll_run(h, &stop) == ZU_E_BUILTIN_ARGS && stop == 0, "the host function fails it");
+  check(s.calls == 2 && strcmp(s.printed, "3\n") == 0, "output before the failure");
+  check(zudll_delete(h, &deleted) == ZU_E_OK && deleted == 1, "delete the context instance");
+}
+
 int main(void) {
   static const char program[] = "REM one\nREM two\n@REM three\n";
   static const char other[] = "REM other\n";
@@ -87,6 +134,7 @@ int main(void) {
   check(zudll_delete(b, &deleted) == 0 && deleted == 1, "delete the other");
 
   variables_and_functions();
+  host_context();
   if (failures == 0) printf("c_host: all checks passed\n");
   return failures == 0 ? 0 : 1;
 }

@@ -1,9 +1,15 @@
 /* install_host.c - a minimal C host built against an installed zulib: runs a
- * Tarvo program into a memory buffer and checks what it printed. */
+ * Tarvo program into a memory buffer, checks what it printed and that the
+ * header's version is the library's, and prints that version for the
+ * install test to compare with the package's. */
 #include <stdio.h>
 #include <string.h>
 
 #include <zulib.h>
+
+#if !defined(ZULIB_VERSION_NUM) || ZULIB_VERSION_NUM < 15000
+#error "the installed zulib.h gives no version, or one below 1.50"
+#endif
 
 int main(void) {
     static const char program[] = "A% = 6\nPRINT A% * 7\n";
@@ -16,21 +22,28 @@ int main(void) {
     }
     memset(out, 0, sizeof out);
     code = zudll_setout(h, out, (int)sizeof out - 1);
-    if (code == 0)
+    if (code == ZU_E_OK)
         code = zudll_load1(h, program, 0, 1);
-    if (code == 0)
+    if (code == ZU_E_OK)
         code = zudll_run(h, &stop);
-    if (code == 0)
+    if (code == ZU_E_OK)
         code = zudll_ends(h);
     zudll_delete(h, &deleted);
-    if (code != 0) {
+    if (code != ZU_E_OK) {
         printf("error %d: %s\n", code, zudll_getmessage(code));
         return 1;
     }
-    if (stop != 1 || strcmp(out, "42\n") != 0 || zudll_versiondll() != 100) {
+    if (stop != ZU_ENDFILEEND || strcmp(out, "42\n") != 0) {
         printf("unexpected: stop code %d, output \"%s\"\n", stop, out);
         return 1;
     }
-    puts("install host: 42");
+    if (zudll_version() != ZULIB_VERSION_NUM / 100 ||
+        zudll_versiondll() != ZULIB_INTERFACE_VERSION) {
+        printf("header version %s, library versions %d and %d\n", ZULIB_VERSION_STRING,
+               zudll_version(), zudll_versiondll());
+        return 1;
+    }
+    printf("install host: 42, zulib %d.%d.%d\n", ZULIB_VERSION_MAJOR, ZULIB_VERSION_MINOR,
+           ZULIB_VERSION_PATCH);
     return 0;
 }

@@ -173,7 +173,7 @@ TEST_F(Call, OccupiedResultSlotIsRefused) {
   zu_apif f("F", recorder);
   int code = 0;
   try {
-    f.call(interp_.handle(), par, busy);
+    f.call(interp_.handle(), interp_.host_calls, par, busy);
   } catch (const zu_err &e) {
     code = e.code();
   }

@@ -21,6 +21,17 @@ void attach_console_input(zu_tarvo &t, std::istream *s) {
   t.input_lexer.attach(s);
 }
 
+// Makes `fresh` the console's output in `slot`'s place. A PRINT interrupted
+// by a callback still writes to the old stream, which lives until the run
+// returns.
+template <class Stream>
+void redirect_output(zudll_control &c, std::unique_ptr<Stream> &slot,
+                     std::unique_ptr<Stream> fresh) {
+  c.reserve_retirement();
+  c.interpreter->output_stream = fresh.get();
+  c.retire(std::exchange(slot, std::move(fresh)));
+}
+
 }  // namespace
 
 extern "C" {
@@ -29,11 +40,16 @@ ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
   return barrier([&] {
-    auto fresh = std::make_unique<zu_memostream>(buffer, size);
-    c->reserve_retirement();
-    c->interpreter->output_stream = fresh.get();
-    // A PRINT interrupted by a callback still writes to the old stream.
-    c->retire(std::exchange(c->memory_output, std::move(fresh)));
+    redirect_output(*c, c->memory_output, std::make_unique<zu_memostream>(buffer, size));
+  });
+}
+
+ZULIB_API int zudll_setoutfn(zudll_handle h, zudll_outfn fn, void *userdata) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  // The output function itself may replace its stream while it writes.
+  return barrier([&] {
+    redirect_output(*c, c->function_output, std::make_unique<zu_outfnstream>(fn, userdata));
   });
 }
 

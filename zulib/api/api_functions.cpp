@@ -35,6 +35,12 @@ zu_type_name stored_name(const char *name) {
   return zu_type_name(name, n);
 }
 
+// zudll_seterror's refusals: a code outside the table is a bad argument of
+// a function; outside a function callback there is no call to fail, and
+// the call is refused like any call made at the wrong moment.
+constexpr int kBadErrorCode = E_BUILTIN_ARGS;
+constexpr int kNoCallToFail = kRefusedWhileBusy;
+
 template <class Make>
 int register_function(zudll_handle h, int *replaced, Make make) {
   zudll_control *c = find_instance(h);
@@ -71,6 +77,19 @@ ZULIB_API int zudll_delfun(zudll_handle h, const char *name, int *deleted) {
     c->retire(old);
     if (deleted) *deleted = old != nullptr ? 1 : 0;
   });
+}
+
+// The request is only recorded here; the call of the function in progress
+// raises it when the callback returns. Every code of the table but 0 may be
+// asked for, codes added to the table later included.
+ZULIB_API int zudll_seterror(zudll_handle h, int code) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  if (code < 1 || code >= kErrorCount) return kBadErrorCode;
+  zu_host_calls &calls = c->interpreter->host_calls;
+  if (!calls.active()) return kNoCallToFail;
+  calls.ask(code);
+  return 0;
 }
 
 ZULIB_API char *zudll_new(int size) {

@@ -10,8 +10,10 @@ using namespace zu;
 
 namespace {
 
-constexpr int kInterpreterVersion = 150;
-constexpr int kInterfaceVersion = 100;
+// Both come from the version header, so a host's compile-time test and the
+// library it runs with agree.
+constexpr int kInterpreterVersion = ZULIB_VERSION_MAJOR * 100 + ZULIB_VERSION_MINOR;
+constexpr int kInterfaceVersion = ZULIB_INTERFACE_VERSION;
 
 constexpr const char kAbout[] =
     "2005-2026 The Tarvo project: Tarvo BASIC interpreter v1.50\n"
@@ -121,6 +123,18 @@ ZULIB_API int zudll_run(zudll_handle h, int *stopcode) {
   });
   if (stopcode) *stopcode = (rc == 0 && code >= 1 && code <= 7) ? code : 0;
   return rc;
+}
+
+ZULIB_API int zudll_setuserdata(zudll_handle h, void *userdata) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  c->userdata = userdata;
+  return 0;
+}
+
+ZULIB_API void *zudll_getuserdata(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  return c ? c->userdata : nullptr;
 }
 
 ZULIB_API int zudll_setstep(zudll_handle h, int mode) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/zu_outfnbuf.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_membuf.h"
 #include "symbols/zu_api.h"
@@ -49,6 +50,7 @@ class zudll_control {
   bool program_file_failed = false;               // the file could not be opened
   std::istream *current_source = nullptr;         // the last program handed over
   std::unique_ptr<zu_memostream> memory_output;
+  std::unique_ptr<zu_outfnstream> function_output;  // the console of zudll_setoutfn
   std::unique_ptr<zu_memistream> memory_input;
   std::ofstream output_file;
   std::ifstream input_file;
@@ -57,6 +59,8 @@ class zudll_control {
   std::vector<std::unique_ptr<zu_api>> retired_functions;
   std::vector<std::unique_ptr<std::ios_base>> retired_streams;
   std::unique_ptr<zu_tarvo> interpreter;
+  // The host's own pointer (zudll_setuserdata); never used by the library.
+  void *userdata = nullptr;
   // Operations in progress that may call back into the host: runs and names
   // resolved through program text (their index expressions call functions).
   int busy = 0;

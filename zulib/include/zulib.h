@@ -6,9 +6,10 @@
  *
  * Plain C: integers, NUL-terminated byte strings, int out-parameters and
  * callback pointers cross this interface; no structure and no exception does.
- * A function that can fail returns 0 for success or an error code 1..82, and
- * zudll_getmessage(code) gives the fixed English text of a code. Results come
- * back through out-parameters. Every out-parameter pointer may be null: a
+ * A function that can fail returns 0 (ZU_E_OK) for success or an error code
+ * 1..82 (named in enum zu_error_code below; each paragraph says which codes
+ * the call returns), and zudll_getmessage(code) gives the fixed English text
+ * of a code. Results come back through out-parameters. Every out-parameter pointer may be null: a
  * null one is simply not written. An out-parameter the call did not reach
  * before an error keeps its old value unless the paragraph says otherwise.
  *
@@ -22,7 +23,8 @@
  *
  * Failures that are not interpreter errors (memory exhaustion, a failure of
  * the C++ runtime) are caught inside the library and returned as code 11
- * "System error. Please contact your dealer". Nothing ever throws into the
+ * (ZU_E_SYSTEM) "System error. Please contact your dealer", by any call
+ * that returns a code, besides the codes its paragraph lists. Nothing ever throws into the
  * host or aborts it, and a failed call leaves the instance usable: the next
  * call works.
  *
@@ -43,15 +45,18 @@
  * may call host functions), the instance is busy: a host function called
  * back during that time may use the interface on its own instance, but calls
  * that would destroy what the interrupted statement is using are refused
- * with code 15 (its message is the generic "System error. Please contact
- * your dealer"; no other situation returns 15) and change nothing. Refused
- * while busy: zudll_delete, zudll_load, zudll_load1, zudll_run,
- * zudll_gettypenextlex, zudll_restoreinputpointer, zudll_clrtabl,
- * zudll_clrtablfun, and zudll_createarray of a name that is already an
- * array. Everything else works during a callback, including registering,
- * replacing and deleting host functions (even the one being called: a
- * record replaced or deleted during a run is unlinked at once and destroyed
- * when the run returns) and redirecting the console.
+ * with code 15 (ZU_E_BUSY; its message is the generic "System error. Please
+ * contact your dealer"; besides these refusals only zudll_seterror outside
+ * a host function returns it, and a host function may raise it itself)
+ * and change nothing. Refused while busy: zudll_delete, zudll_load,
+ * zudll_load1, zudll_run, zudll_gettypenextlex, zudll_restoreinputpointer,
+ * zudll_clrtabl, zudll_clrtablfun, and zudll_createarray of a name that is
+ * already an array. Everything else works during a callback, including
+ * registering, replacing and deleting host functions (even the one being
+ * called: a record replaced or deleted during a run is unlinked at once and
+ * destroyed when the run returns), redirecting the console and the user
+ * data. The same holds for an output function (zudll_setoutfn), which is
+ * called during a run too.
  *
  * Threads: none. The library takes no lock; call it from one thread at a
  * time. Host functions are called back synchronously on the thread that
@@ -68,6 +73,8 @@
 
 #include <stdint.h>
 
+#include "zulib_version.h"
+
 #if defined(_WIN32)
 #define ZULIB_API __declspec(dllexport)
 #elif defined(__GNUC__)
@@ -82,6 +89,160 @@ extern "C" {
 
 /* An instance handle: nonzero, as wide as a pointer. 0 is never valid. */
 typedef intptr_t zudll_handle;
+
+/* ---- Named constants ------------------------------------------------------ */
+
+/* Stop codes: why zudll_run returned (see zudll_run). */
+enum zu_stop_code {
+  ZU_ENDFILEEND = 1,          /* the program text is exhausted */
+  ZU_ENDOPERATORDETECT = 2,   /* END ran */
+  ZU_EOLEND = 3,              /* step mode: a program line ended */
+  ZU_BREAKPOINTEND = 4,       /* a breakpoint mark "@" */
+  ZU_NOLOADEND = 5,           /* nothing is loaded */
+  ZU_BREAKBEFOREOPERATOR = 6, /* break before a statement keyword */
+  ZU_BREAKAFTEROPERATOR = 7   /* break after a statement keyword */
+};
+
+/* Error codes, each with its fixed message (zudll_getmessage). Codes marked
+ * "reserved" are never returned; their message is the generic "System
+ * error. Please contact your dealer". The messages are kept byte for byte,
+ * spelling included. */
+enum zu_error_code {
+  ZU_E_OK = 0,                 /* "End programm OK": success */
+  ZU_E_DIVIDE_BY_ZERO = 1,     /* "Divide by zero" */
+  ZU_E_INCOMPATIBLE = 2,       /* "Incompatible operand for this operation" */
+  ZU_E_SYNTAX = 3,             /* "Sintax error" */
+  ZU_E_MISSING_RPAREN = 4,     /* "Missing ')'" */
+  ZU_E_MISSING_PRIMARY = 5,    /* "Missing primary" */
+  ZU_E_TOO_LONG = 6,           /* "Too long name or string" */
+  ZU_E_UNDEFINED = 7,          /* "Use variable before definition" */
+  ZU_E_MISSING_EQ = 8,         /* "Missing '='" */
+  ZU_E_READ_STREAM = 9,        /* "Error read input stream"; also: unknown handle */
+  ZU_E_DUP_LABEL = 10,         /* "Duplicate label in program" */
+  ZU_E_SYSTEM = 11,            /* "System error. Please contact your dealer":
+                                  memory exhausted or another runtime failure */
+  ZU_E_NO_LABEL = 12,          /* "Label not present in GOTO or GOSUB" */
+  ZU_E_IF_COMPARE = 13,        /* "Missing compare operator in operator IF" */
+  ZU_E_IF_THEN = 14,           /* "Missing keyword THEN in operator IF" */
+  ZU_E_BUSY = 15,              /* generic system message: a call refused at
+                                  this moment (see Busy instances) */
+  ZU_E_GOTO_LABEL = 16,        /* "Missing label in GOTO or GOSUB operator
+                                  (label must be decimal number)" */
+  ZU_E_RETURN_WITHOUT_GOSUB = 17, /* "Not GOSUB operator for this RETURN operator" */
+  ZU_E_FOR_COUNTER = 18,       /* "Counter parameter of FOR operator must be
+                                  variable or array element" */
+  ZU_E_FOR_TO = 19,            /* "Missing keyword TO in operator FOR" */
+  ZU_E_RESERVED_20 = 20,
+  ZU_E_RESERVED_21 = 21,
+  ZU_E_RESERVED_22 = 22,
+  ZU_E_BUILTIN_ARGS = 23,      /* "Error in parameters built-in function" */
+  ZU_E_DIM_NAME = 24,          /* "Missing name array in DIM operator" */
+  ZU_E_RESERVED_25 = 25,
+  ZU_E_TOO_MANY_DIMS = 26,     /* "Too many array dimension" */
+  ZU_E_DIM_COMMA = 27,         /* "Missing ',' in DIM operator to separate value" */
+  ZU_E_RESERVED_28 = 28,
+  ZU_E_DIM_NEGATIVE = 29,      /* "Size of array is negative or zero" */
+  ZU_E_RESERVED_30 = 30,
+  ZU_E_DIM_EMPTY = 31,         /* "Size of array is zero" */
+  ZU_E_INDEX_TOO_BIG = 32,     /* "Current index of array too big" */
+  ZU_E_OPEN_FOR = 33,          /* "Missing keyword FOR in operator OPEN" */
+  ZU_E_OPEN_MODE = 34,         /* "Missing mode opened file in operator OPEN" */
+  ZU_E_OPEN_AS = 35,           /* "Missing keyword 'AS' or 'FILE' or '#' in
+                                  operator OPEN" */
+  ZU_E_RESERVED_36 = 36,
+  ZU_E_RESERVED_37 = 37,
+  ZU_E_FILE_NOT_OPEN = 38,     /* "File not open" */
+  ZU_E_RESERVED_39 = 39,
+  ZU_E_RESERVED_40 = 40,
+  ZU_E_TOO_MANY_ARGS = 41,     /* "Too many parameters in call function" */
+  ZU_E_RESERVED_42 = 42,
+  ZU_E_RESERVED_43 = 43,
+  ZU_E_RESERVED_44 = 44,
+  ZU_E_RESERVED_45 = 45,
+  ZU_E_RESERVED_46 = 46,
+  ZU_E_RESERVED_47 = 47,
+  ZU_E_RESERVED_48 = 48,
+  ZU_E_RESERVED_49 = 49,
+  ZU_E_NEG_STRING = 50,        /* "Unary minus can not use for string type" */
+  ZU_E_ZERO_STRING = 51,       /* "Compare with zero can not use for string type" */
+  ZU_E_ARITH_STRING = 52,      /* "Arithmetic operator can not use for string type" */
+  ZU_E_COMPARE_KINDS = 53,     /* "Can not compare string and digital type" */
+  ZU_E_TWO_POINTS = 54,        /* "Error format of float number (is two point
+                                  in float number)" */
+  ZU_E_HEX_FORMAT = 55,        /* "Error format of hex number" */
+  ZU_E_POINT_IN_HEX = 56,      /* "Error format of number (is point and 'x'
+                                  letter in hex number)" */
+  ZU_E_NO_QUOTE = 57,          /* "String do not have right quote" */
+  ZU_E_DIM_COUNT = 58,         /* "Current count dimension of array is not
+                                  equal that DIM operator" */
+  ZU_E_DIM_TOO_BIG = 59,       /* "One or many current dimension of array is
+                                  too big" */
+  ZU_E_RESERVED_60 = 60,
+  ZU_E_RESERVED_61 = 61,
+  ZU_E_RESERVED_62 = 62,
+  ZU_E_RESERVED_63 = 63,
+  ZU_E_PRIMARY_SLOT = 64,      /* "Do not clear left in primary (debug error)" */
+  ZU_E_CALL_SLOT = 65,         /* "Do not clear left in run user function
+                                  (debug error)" */
+  ZU_E_NO_NEXT = 66,           /* "Do not found NEXT operator for FOR operator" */
+  ZU_E_RESERVED_67 = 67,
+  ZU_E_RESERVED_68 = 68,
+  ZU_E_NEXT_COUNTER = 69,      /* "Parameter of NEXT operator must be variable
+                                  or array element" */
+  ZU_E_NO_ENDIF = 70,          /* "Do not found ELSE or ENDIF operator for IF
+                                  operator" */
+  ZU_E_NO_FOR = 71,            /* "Do not found FOR operator for this NEXT operator" */
+  ZU_E_MISSING_LPAREN = 72,    /* "Missing '(' in DIM operator or array" */
+  ZU_E_FLOAT_TO_STR = 73,      /* "Can not cast float to string" */
+  ZU_E_INT_TO_STR = 74,        /* "Can not cast int to string" */
+  ZU_E_STR_TO_FLOAT = 75,      /* "Can not cast string to float" */
+  ZU_E_STR_TO_INT = 76,        /* "Can not cast string to int" */
+  ZU_E_ZERO_INDEX = 77,        /* "Index of array must not be zero" */
+  ZU_E_SLOT_BUSY = 78,         /* "Do not clear ptr in setptr for savewrapper
+                                  (debug error)" */
+  ZU_E_DIM_ZERO = 79,          /* "Array dimension less than zero" */
+  ZU_E_OPEN_NAME = 80,         /* "Error file name format in OPEN operator" */
+  ZU_E_WRITE_STREAM = 81,      /* "Error wrire to output stream" */
+  ZU_E_STOP_MESSAGE = 82       /* "stop message" */
+};
+
+/* Kind codes of variables and arrays (zudll_typevar, zudll_strlenvar, ...). */
+enum zu_kind {
+  ZU_KIND_FLOAT = 0,
+  ZU_KIND_INT = 1,
+  ZU_KIND_STRING = 2,
+  ZU_KIND_NONE = 3 /* no such variable or array */
+};
+
+/* Lexeme kinds reported by zudll_gettypenextlex. */
+enum zu_lex_kind {
+  ZU_LEX_PLUS = 0,     /* "+" */
+  ZU_LEX_MINUS = 1,    /* "-" */
+  ZU_LEX_MUL = 2,      /* "*" */
+  ZU_LEX_DIV = 3,      /* "/" */
+  ZU_LEX_POW = 4,      /* "^" */
+  ZU_LEX_EQ = 5,       /* "=" */
+  ZU_LEX_LPAREN = 6,   /* "(" */
+  ZU_LEX_RPAREN = 7,   /* ")" */
+  ZU_LEX_STRING = 8,   /* a string in quotes */
+  ZU_LEX_SEMI = 9,     /* ";" */
+  ZU_LEX_COMMA = 10,   /* "," */
+  ZU_LEX_EOT = 11,     /* end of the text */
+  ZU_LEX_EOL = 12,     /* end of a line */
+  ZU_LEX_LT = 13,      /* "<" */
+  ZU_LEX_GT = 14,      /* ">" */
+  ZU_LEX_HASH = 15,    /* "#" */
+  ZU_LEX_AT = 16,      /* "@", a breakpoint mark */
+  ZU_LEX_DEC = 17,     /* a decimal integer */
+  ZU_LEX_HEX = 18,     /* a hexadecimal number */
+  ZU_LEX_FLOAT = 19,   /* a float number */
+  ZU_LEX_FUNC = 20,    /* a function name */
+  ZU_LEX_KEYWORD = 21, /* a statement keyword */
+  ZU_LEX_SCALAR = 22,  /* a scalar variable */
+  ZU_LEX_ARRAY = 23,   /* an array */
+  ZU_LEX_NEWNAME = 24, /* a name that is nothing yet */
+  ZU_LEX_OTHER = 25    /* anything else */
+};
 
 /*
  * Host functions. A Tarvo program calls a registered host function like a
@@ -116,6 +277,18 @@ typedef int (*zudll_userfun2)(zudll_handle h, const char *argtext, const int *de
 typedef const char *(*zudll_userfun3)(zudll_handle h, const char *argtext, const int *descrf,
                                       const int *descri, const int *descrc,
                                       const float *parf, const int *pari, const char *parc);
+
+/*
+ * Output functions (zudll_setoutfn). The library calls fn(userdata, text,
+ * length) with each piece of text PRINT writes to the console, the moment it
+ * is written: `length` bytes at `text` (length >= 1), not NUL-terminated.
+ * `text` is the library's and valid only during the call; copy what you
+ * keep. `userdata` is the pointer given to zudll_setoutfn. The function is called during zudll_run
+ * on the run's thread; it may use the interface on the instance as a host
+ * function may (see Busy instances), and must return normally (a C++ host
+ * must not let an exception leave it).
+ */
+typedef void (*zudll_outfn)(void *userdata, const char *text, int length);
 
 /* ---- Instance lifecycle and program control ---------------------------- */
 
@@ -157,14 +330,14 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
 /* Runs the loaded program until it stops, on the calling thread; host
  * functions are called back during the run. Returns 0 and the reason in
  * *stopcode:
- *   1 ENDFILEEND            the text is exhausted (again 1 on the next run);
- *   2 ENDOPERATORDETECT     END ran (every run returns 2 until a new load);
- *   3 EOLEND                step mode is on and a line ended;
- *   4 BREAKPOINTEND         the run met a breakpoint mark "@";
- *   5 NOLOADEND             nothing is loaded;
- *   6 BREAKBEFOREOPERATOR   the next statement's keyword has break-before;
- *                           it has not run (the next run runs it);
- *   7 BREAKAFTEROPERATOR    the statement just run had break-after.
+ *   1 ZU_ENDFILEEND           the text is exhausted (again 1 on the next run);
+ *   2 ZU_ENDOPERATORDETECT    END ran (every run returns 2 until a new load);
+ *   3 ZU_EOLEND               step mode is on and a line ended;
+ *   4 ZU_BREAKPOINTEND        the run met a breakpoint mark "@";
+ *   5 ZU_NOLOADEND            nothing is loaded;
+ *   6 ZU_BREAKBEFOREOPERATOR  the next statement's keyword has break-before;
+ *                             it has not run (the next run runs it);
+ *   7 ZU_BREAKAFTEROPERATOR   the statement just run had break-after.
  * After 3, 4, 6 and 7 the next run continues where this one stopped.
  * An error ends the run: its code (1..82) is returned and *stopcode is 0;
  * what the failing statement did before the error stays done, and a further
@@ -172,6 +345,17 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
  * over). Returns 9 for an unknown handle (stop code untouched), and 15 with
  * *stopcode = 0 when called from inside a callback (runs do not nest). */
 ZULIB_API int zudll_run(zudll_handle h, int *stopcode);
+
+/* One pointer per instance for the host's own use (its session object, say),
+ * typically fetched with zudll_getuserdata(h) inside a host function. The
+ * library never reads, writes or frees what it points to, and keeps it
+ * across loads, runs and clearing; it is null after zudll_create. May be
+ * called at any time, also from inside a callback. Returns 0, or 9 for an
+ * unknown handle (nothing is stored). */
+ZULIB_API int zudll_setuserdata(zudll_handle h, void *userdata);
+/* The pointer last given to zudll_setuserdata for h; null when none was
+ * given and for an unknown handle. */
+ZULIB_API void *zudll_getuserdata(zudll_handle h);
 
 /* Step mode: on when mode is 1, off for any other value. With step mode on,
  * every end of a program line ends the run with stop code 3. May be called
@@ -243,6 +427,19 @@ ZULIB_API const char *zudll_aboutdll(void);
  * valid until the run returns. Returns 0, or 9. */
 ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size);
 
+/* Sends the output of PRINT without a channel to the output function `fn`
+ * (see zudll_outfn): every piece of text is handed over as it is written,
+ * whole and in order, with no buffer of the library's in between, so
+ * nothing is ever cut and no size limit applies. Replaces zudll_setout and
+ * zudll_setout1 as the console's output, and is replaced by them (a later
+ * zudll_setoutfn replaces it too); zudll_ends still writes into the buffer
+ * of the last zudll_setout. A null fn discards the output: PRINT succeeds
+ * and nothing is delivered. `userdata` is passed to fn unread. Called from
+ * inside a callback (the output function itself included), a PRINT in
+ * progress finishes with the previous function. Returns 0, 9 for an unknown
+ * handle, or 11 when memory is exhausted. */
+ZULIB_API int zudll_setoutfn(zudll_handle h, zudll_outfn fn, void *userdata);
+
 /* Takes the input of INPUT without a channel from `text`, read in place:
  * `size` bytes when size > 0 (a NUL byte inside is an ordinary character,
  * which is no value: an INPUT that reaches it fails with 5 "Missing
@@ -282,7 +479,8 @@ ZULIB_API int zudll_ends(zudll_handle h);
  * when the text's stream has failed. Changes nothing. */
 ZULIB_API int zudll_getinputptr(zudll_handle h);
 
-/* Reads the next lexeme of the program text and gives its kind in *type:
+/* Reads the next lexeme of the program text and gives its kind in *type
+ * (named in enum zu_lex_kind):
  *   0 "+"  1 "-"  2 "*"  3 "/"  4 "^"  5 "="  6 "("  7 ")"  8 string
  *   9 ";"  10 ","  11 end of text  12 end of line  13 "<"  14 ">"  15 "#"
  *   16 "@"  17 decimal integer  18 hexadecimal number  19 float number
@@ -321,7 +519,8 @@ ZULIB_API int zudll_loadbreakstr(zudll_handle h, int size, char *before, char *c
 /* ---- Variables and arrays by name -------------------------------------- */
 
 /*
- * Kind codes: 0 float, 1 integer, 2 string, 3 no such variable or array.
+ * Kind codes (enum zu_kind): 0 float, 1 integer, 2 string, 3 no such
+ * variable or array.
  * A variable's kind follows from the last character of its name: "%"
  * integer, "$" string, anything else float. Floats are single precision,
  * integers 32-bit; strings are byte strings with a NUL.
@@ -479,6 +678,23 @@ ZULIB_API int zudll_setfun3(zudll_handle h, const char *name, zudll_userfun3 fn,
  * none. Afterwards the name is an unknown name in program text. May be
  * called from inside a callback, as zudll_setfun1. Returns 0, or 9. */
 ZULIB_API int zudll_delfun(zudll_handle h, const char *name, int *deleted);
+
+/* Called by a host function during its call, makes that call fail with
+ * `code` (any code of zu_error_code but ZU_E_OK) as soon as the callback
+ * returns: the program sees exactly what a built-in function's error would
+ * do at the same place. The callback's result is discarded (a flag-1 string
+ * result is still freed); the statement ends there, what it did before the
+ * call stays done (output already printed is kept), and zudll_run returns
+ * `code` with stop code 0, or the variable function whose index expression
+ * made the call returns it. A later run continues from where the error left
+ * the program, as after any error. Calling it again during the same
+ * callback replaces the code. A host function called inside another one's
+ * call (through an index expression) fails only its own call.
+ * Returns 0; 9 for an unknown handle; 23 "Error in parameters built-in
+ * function" for a code that is no error code (0, negative, beyond the
+ * table); 15 when no host function of h is being called (between runs, or
+ * from an output function). Nothing is recorded on any of these. */
+ZULIB_API int zudll_seterror(zudll_handle h, int code);
 
 /* Allocates `size` bytes with the allocator the library frees the results of
  * flag-1 string functions with. Returns null for a size of 0 or below and

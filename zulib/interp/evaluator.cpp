@@ -195,7 +195,8 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       zu_api *f = lex.function();
       zu_par par;
       collect_arguments(par, lex);
-      f->call(interp_of(lex)->handle(), par, slot);
+      zu_tarvo &t = *interp_of(lex);
+      f->call(t.handle(), t.host_calls, par, slot);
       break;
     }
     case LK_SCALAR:

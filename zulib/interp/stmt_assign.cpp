@@ -50,7 +50,8 @@ void stmt_call(zu_lex &lex) {
   zu_par par;
   collect_arguments(par, lex);
   zu_savewrapper result;
-  function->call(interp_of(lex)->handle(), par, result);
+  zu_tarvo &t = *interp_of(lex);
+  function->call(t.handle(), t.host_calls, par, result);
   lex.next();
 }
 

@@ -16,6 +16,7 @@
 #include "interp/zu_label.h"
 #include "lex/zu_keywords.h"
 #include "lex/zu_lex.h"
+#include "symbols/zu_host_calls.h"
 #include "symbols/zu_names.h"
 #include "symbols/zu_table.h"
 
@@ -82,6 +83,9 @@ class zu_tarvo : public zu_names, public zu_keywords {
   int start_time = 0;
   int stop_time = 0;
   zu_operator *current_operator = nullptr;
+
+  // Host function callbacks in progress and the error one asked for.
+  zu_host_calls host_calls;
 
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;

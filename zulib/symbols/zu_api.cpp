@@ -38,23 +38,35 @@ zu_api::zu_api(const char *name) {
 
 // A null callback is a function that returns the default value of its
 // record's kind (0.0, 0 or ""); nothing is called.
-void zu_apif::call(zudll_handle handle, zu_par &par, zu_savewrapper &result) {
+void zu_apif::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
+                   zu_savewrapper &result) {
   make_ready(par);
   float r = 0.0f;
-  if (fn != nullptr)
+  int asked = 0;
+  if (fn != nullptr) {
+    zu_host_calls::scope running(calls);
     r = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc,
            par.parf, par.pari, par.parc->c_str());
+    asked = running.asked();
+  }
+  if (asked != 0) raise(asked);
   if (!result.empty()) raise(E_CALL_SLOT);
   result.setptr(new zu_float(r));
   par.release();
 }
 
-void zu_apii::call(zudll_handle handle, zu_par &par, zu_savewrapper &result) {
+void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
+                   zu_savewrapper &result) {
   make_ready(par);
   std::int32_t r = 0;
-  if (fn != nullptr)
+  int asked = 0;
+  if (fn != nullptr) {
+    zu_host_calls::scope running(calls);
     r = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc,
            par.parf, par.pari, par.parc->c_str());
+    asked = running.asked();
+  }
+  if (asked != 0) raise(asked);
   if (!result.empty()) raise(E_CALL_SLOT);
   result.setptr(new zu_int(r));
   par.release();
@@ -62,17 +74,23 @@ void zu_apii::call(zudll_handle handle, zu_par &par, zu_savewrapper &result) {
 
 // A null text from the callback reads as the empty string. With `release`
 // the text goes back to the library's allocator after the copy, also when
-// the copy fails.
-void zu_apic::call(zudll_handle handle, zu_par &par, zu_savewrapper &result) {
+// the copy fails or the callback asked for an error.
+void zu_apic::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
+                   zu_savewrapper &result) {
   make_ready(par);
   const char *text = nullptr;
-  if (fn != nullptr)
+  int asked = 0;
+  if (fn != nullptr) {
+    zu_host_calls::scope running(calls);
     text = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc,
               par.parf, par.pari, par.parc->c_str());
+    asked = running.asked();
+  }
   auto give_back = [this](const char *p) {
     if (release) library_delete(p);
   };
   std::unique_ptr<const char, decltype(give_back)> owned(text, give_back);
+  if (asked != 0) raise(asked);
   if (!result.empty()) raise(E_CALL_SLOT);
   result.setptr(new zu_str(text != nullptr ? text : ""));
   par.release();

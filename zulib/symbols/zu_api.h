@@ -7,6 +7,7 @@
 
 #include "base/zu_limits.h"
 #include "base/zu_type_name.h"
+#include "symbols/zu_host_calls.h"
 #include "symbols/zu_savewrapper.h"
 #include "values/zu_par.h"
 #include "zulib.h"
@@ -19,21 +20,25 @@ class zu_api : public zu_type_name {
   explicit zu_api(const char *name);
   ~zu_api() override = default;
   // Runs the callback with the handle it is to receive, stores the wrapped result into the empty slot and
-  // releases par.
-  virtual void call(zudll_handle handle, zu_par &par, zu_savewrapper &result) = 0;
+  // releases par. An error the callback asked for through `calls` is raised when it returns, before
+  // anything is stored.
+  virtual void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
+                    zu_savewrapper &result) = 0;
 };
 
 class zu_apif : public zu_api {
  public:
   zu_apif(const char *name, zudll_userfun1 f) : zu_api(name), fn(f) {}
-  void call(zudll_handle handle, zu_par &par, zu_savewrapper &result) override;
+  void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
+            zu_savewrapper &result) override;
   zudll_userfun1 fn;
 };
 
 class zu_apii : public zu_api {
  public:
   zu_apii(const char *name, zudll_userfun2 f) : zu_api(name), fn(f) {}
-  void call(zudll_handle handle, zu_par &par, zu_savewrapper &result) override;
+  void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
+            zu_savewrapper &result) override;
   zudll_userfun2 fn;
 };
 
@@ -41,7 +46,8 @@ class zu_apic : public zu_api {
  public:
   zu_apic(const char *name, zudll_userfun3 f, bool free_result)
       : zu_api(name), fn(f), release(free_result) {}
-  void call(zudll_handle handle, zu_par &par, zu_savewrapper &result) override;
+  void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
+            zu_savewrapper &result) override;
   zudll_userfun3 fn;
   bool release;
 };
