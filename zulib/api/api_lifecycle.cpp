@@ -41,9 +41,9 @@ ZULIB_API zudll_handle zudll_create(void) {
   zudll_control *made = nullptr;
   int rc = barrier([&] { made = new zudll_control(); });
   if (rc != 0 || made == nullptr) return 0;
-  zudll_handle h = made->handle();
-  rc = barrier([&] { register_instance(made); });
-  if (rc != 0) {
+  zudll_handle h = 0;
+  rc = barrier([&] { h = register_instance(made); });
+  if (rc != 0 || h == 0) {
     delete made;
     return 0;
   }

@@ -12,7 +12,9 @@
  * null one is simply not written. An out-parameter the call did not reach
  * before an error keeps its old value unless the paragraph says otherwise.
  *
- * Handles. zudll_create returns a nonzero handle. Every function that takes a
+ * Handles. zudll_create returns a nonzero handle, a value never handed out
+ * before in the life of the process (not an address): a deleted handle stays
+ * unknown whatever instances are created later. Every function that takes a
  * handle first checks that it names a live instance. For an unknown handle
  * (0, deleted, or never created) nothing is touched, no out-parameter is
  * written, and the function returns 9 "Error read input stream"; the
@@ -80,7 +82,8 @@
 extern "C" {
 #endif
 
-/* An instance handle: nonzero, as wide as a pointer. 0 is never valid. */
+/* An instance handle: nonzero, as wide as a pointer, never reused. 0 is never
+ * valid. Host functions receive the same value the host holds. */
 typedef intptr_t zudll_handle;
 
 /*

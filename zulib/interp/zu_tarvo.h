@@ -63,8 +63,10 @@ class zu_tarvo : public zu_names, public zu_keywords {
   void clear_program_state(bool everything);
   void drop_data_text();
 
-  // The handle host callbacks receive for this instance.
-  zudll_handle handle() const { return reinterpret_cast<zudll_handle>(this); }
+  // The handle host callbacks receive for this instance: the registry's,
+  // never its address, so that no later instance can be taken for it.
+  zudll_handle handle() const { return handle_; }
+  void set_handle(zudll_handle h) { handle_ = h; }
 
   unsigned char step_mode = 0;
   unsigned char stop_code = 0;
@@ -91,6 +93,8 @@ class zu_tarvo : public zu_names, public zu_keywords {
   void register_builtins();
   void collect_labels();
   void collect_data();
+
+  zudll_handle handle_ = 0;
 };
 
 // The interpreter behind a lexer of one of its own streams, or null for a
