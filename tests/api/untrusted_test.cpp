@@ -78,3 +78,44 @@ TEST(Handles, CallbackReceivesTheHostsHandle) {
 }
 
 }  // namespace
+
+// ---- Files that cannot be read ---------------------------------------------
+
+// A directory opens like a file on some systems and then fails every read.
+// It is taken as a file that cannot be opened: an empty program, an empty
+// console input, a channel that reads nothing, and never error 11.
+class Unreadable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tarvo-dir-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(Unreadable, DirectoryAsProgramLoadsEmpty) {
+  Instance a;
+  EXPECT_EQ(zudll_load(a.h, dir.c_str(), 1), 0);
+  EXPECT_EQ(zudll_getinputptr(a.h), -1);
+  EXPECT_EQ(a.run(), 1);
+}
+
+TEST_F(Unreadable, DirectoryAsConsoleInputReadsNothing) {
+  Instance a;
+  ASSERT_EQ(zudll_setin1(a.h, dir.c_str()), 0);
+  ASSERT_EQ(a.load("A = 5\nINPUT A\nPRINT A\n"), 0);
+  EXPECT_EQ(a.run(), 1);
+  EXPECT_EQ(a.output(), "5\n");
+}
+
+TEST_F(Unreadable, DirectoryAsChannel) {
+  Instance a;
+  std::string d = dir.string();
+  ASSERT_EQ(a.load("A = 5\nOPEN \"" + d + "\" FOR INPUT AS FILE #1\nINPUT #1, A\nPRINT A\n" +
+                   "OPEN \"" + d + "\" FOR OUTPUT AS FILE #2\nPRINT #2, 1\n"),
+            0);
+  // Reading gives nothing; writing fails as to any file that did not open.
+  EXPECT_EQ(a.run(), -81);
+  EXPECT_EQ(a.output(), "5\n");
+}

@@ -137,8 +137,8 @@ ZULIB_API zudll_handle zudll_create(void);
 ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
 
 /* Loads the program file `filename`, read in binary mode, whole, at this
- * call (the file may change or go afterwards). A file that cannot be opened,
- * and a null name, load as an empty program: the call returns 0 and the
+ * call (the file may change or go afterwards). A file that cannot be opened
+ * or read (a directory, for one), and a null name, load as an empty program: the call returns 0 and the
  * first run returns stop code 1. The load collects the labels and the DATA
  * items and positions the program at its start; it always discards labels,
  * FOR loops and GOSUB returns of the previous program, and with clearall
@@ -266,8 +266,8 @@ ZULIB_API int zudll_setout1(zudll_handle h, const char *filename);
 
 /* Takes the input of INPUT without a channel from the file `filename`,
  * opened in binary mode; an earlier input file is closed first. A file that
- * cannot be opened (or a null name) reads as empty: INPUT assigns nothing
- * and raises no error. Returns 0, or 9. */
+ * cannot be opened or read (a directory, a null name) reads as empty: INPUT
+ * assigns nothing and raises no error. Returns 0, or 9. */
 ZULIB_API int zudll_setin1(zudll_handle h, const char *filename);
 
 /* Writes one NUL into the buffer of zudll_setout at the current write

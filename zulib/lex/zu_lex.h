@@ -111,6 +111,9 @@ class zu_lex {
   void reclassify();
 
  private:
+  int read_next();
+  // The current lexeme becomes the end of text; the stream gets `state`.
+  int end_of_text(std::ios_base::iostate state);
   int read_number(int first);
   int read_name(int first);
   int read_string(int quote);
