@@ -129,9 +129,10 @@ ZULIB_API int zudll_run(zudll_handle h, int *stopcode) {
   int code = 0;
   int rc = barrier([&] {
     busy_scope running(*c);
+    zu_meter_scope metering(t->meter);
     code = t->run();
   });
-  if (stopcode) *stopcode = (rc == 0 && code >= 1 && code <= 7) ? code : 0;
+  if (stopcode) *stopcode = (rc == 0 && code >= ENDFILEEND && code <= BUDGETEND) ? code : 0;
   return rc;
 }
 

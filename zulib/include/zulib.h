@@ -6,7 +6,7 @@
  *
  * Plain C: integers, NUL-terminated byte strings, int out-parameters and
  * callback pointers cross this interface; no structure and no exception does.
- * A function that can fail returns 0 for success or an error code 1..82, and
+ * A function that can fail returns 0 for success or an error code 1..84, and
  * zudll_getmessage(code) gives the fixed English text of a code. Results come
  * back through out-parameters. Every out-parameter pointer may be null: a
  * null one is simply not written. An out-parameter the call did not reach
@@ -167,9 +167,11 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
  *   5 NOLOADEND             nothing is loaded;
  *   6 BREAKBEFOREOPERATOR   the next statement's keyword has break-before;
  *                           it has not run (the next run runs it);
- *   7 BREAKAFTEROPERATOR    the statement just run had break-after.
- * After 3, 4, 6 and 7 the next run continues where this one stopped.
- * An error ends the run: its code (1..82) is returned and *stopcode is 0;
+ *   7 BREAKAFTEROPERATOR    the statement just run had break-after;
+ *   8 BUDGETEND             the run executed the statement budget set with
+ *                           zudll_setbudget; the next statement has not run.
+ * After 3, 4, 6, 7 and 8 the next run continues where this one stopped.
+ * An error ends the run: its code (1..84) is returned and *stopcode is 0;
  * what the failing statement did before the error stays done, and a further
  * run goes on from wherever the error left the program (load again to start
  * over). Returns 9 for an unknown handle (stop code untouched), and 15 with
@@ -198,7 +200,7 @@ ZULIB_API int zudll_setoperatorbreak(zudll_handle h, const char *keyword, int be
  * read-only. */
 ZULIB_API const char *zudll_getcurrentoperatorname(zudll_handle h);
 
-/* The message of an error code 0..82 (0 is "End programm OK"); any other
+/* The message of an error code 0..84 (0 is "End programm OK"); any other
  * code gives "Unknown error code". The text is static and read-only. */
 ZULIB_API const char *zudll_getmessage(int code);
 
@@ -215,6 +217,69 @@ ZULIB_API int zudll_version(void);
 ZULIB_API const char *zudll_about(void);
 ZULIB_API int zudll_versiondll(void);
 ZULIB_API const char *zudll_aboutdll(void);
+
+/* ---- Limits for programs the host does not trust ------------------------ */
+
+/*
+ * A host that runs programs written by others bounds each instance: how many
+ * statements a run executes, how much memory the program's data holds, and
+ * whether the program may open and delete files. Each limit belongs to one
+ * instance, starts off (no limit, all file access), survives loads and runs,
+ * and may be changed at any time while h is live, also from inside a
+ * callback. The calls refuse a value outside their range with 23 (the
+ * generic code for a wrong argument) and change nothing.
+ */
+
+#define ZU_BUDGETEND 8         /* stop code: the statement budget is spent */
+#define ZU_E_MEMORY_LIMIT 83   /* "Memory limit exceeded" */
+#define ZU_E_FILE_ACCESS 84    /* "File access is disabled" */
+#define ZU_FILES_ALL 0         /* zudll_setfileaccess: OPEN and KILL as usual */
+#define ZU_FILES_NONE 1        /* OPEN and KILL raise 84 */
+#define ZU_FILES_READONLY 2    /* OPEN FOR INPUT only; OUTPUT and KILL raise 84 */
+
+/* The statement budget: a run that has executed n statements stops with
+ * stop code 8 (ZU_BUDGETEND) on the statement after them, which has not run;
+ * the next zudll_run goes on from there with a fresh budget of n. A
+ * statement is a keyword statement (PRINT, GOTO, NEXT, ...), an assignment
+ * or a call; line ends, labels and the statements skipped by IF or FOR are
+ * not counted. A run that reaches another stop first returns that one, so a
+ * program of n statements run with budget n ends normally. n = 0 means no
+ * budget (the default). Calling it during a run sets the budget of the next
+ * run. Lets a host time-slice many instances on one thread and stop a
+ * program that loops forever (10 GOTO 10, FOR I = 1 TO 2 STEP 0). Returns 0;
+ * 9 for an unknown handle; 23 for n < 0. */
+ZULIB_API int zudll_setbudget(zudll_handle h, long long n);
+
+/* The memory limit: the bytes that the instance's variables, arrays,
+ * strings, FOR loops, GOSUB returns, open file channels and the values of
+ * expressions and host calls being evaluated may hold together; 0 means none
+ * (the default). A statement (or a host call such as zudll_writevar3 or
+ * zudll_createarray) that would pass it fails with 83 "Memory limit
+ * exceeded" before taking the memory; what the program holds stays as it
+ * was, and the instance stays usable: freeing (a load with clearall,
+ * zudll_clrtabl, STOP, END, RETURN) makes room again. Replacing an array
+ * needs room for the old and the new one while the new one is built.
+ * The count is an estimate per object, made when the object is created or
+ * grows, on a 64-bit system about: 100 bytes and the name per scalar
+ * variable; 150 bytes and the name per array, plus 40 bytes per element
+ * (number or string); 17 bytes plus the length per string value, whether it
+ * is in a variable, an element or an expression; 48 bytes per GOSUB return;
+ * 200 bytes per FOR loop; 9 KB per open file channel (its buffer); the
+ * string arguments of a host call. Not counted: the program text and what
+ * the load derives from it (labels, DATA items), host functions, and the
+ * library's fixed per-instance state (about 30 KB). A limit below what the
+ * instance already holds refuses all growth until enough is freed. Returns
+ * 0; 9 for an unknown handle; 23 for bytes < 0. */
+ZULIB_API int zudll_setmemorylimit(zudll_handle h, long long bytes);
+
+/* What OPEN and KILL may do: ZU_FILES_ALL (0, the default), ZU_FILES_NONE (1:
+ * every OPEN and KILL fails with 84 "File access is disabled") or
+ * ZU_FILES_READONLY (2: OPEN FOR INPUT works; OPEN FOR OUTPUT and KILL fail
+ * with 84). A refused OPEN opens nothing and leaves a channel of that number
+ * as it was; a refused KILL deletes nothing. Channels already open stay
+ * usable. The host's own calls (zudll_load, zudll_setout1, zudll_setin1) are
+ * not affected. Returns 0; 9 for an unknown handle; 23 for another mode. */
+ZULIB_API int zudll_setfileaccess(zudll_handle h, int mode);
 
 /* ---- Console redirection and the program text around a stop ----------- */
 
