@@ -260,14 +260,17 @@ ZULIB_API int zudll_setbudget(zudll_handle h, long long n);
  * zudll_clrtabl, STOP, END, RETURN) makes room again. Replacing an array
  * needs room for the old and the new one while the new one is built.
  * The count is an estimate per object, made when the object is created or
- * grows, on a 64-bit system about: 100 bytes and the name per scalar
- * variable; 150 bytes and the name per array, plus 40 bytes per element
- * (number or string); 17 bytes plus the length per string value, whether it
- * is in a variable, an element or an expression; 48 bytes per GOSUB return;
- * 200 bytes per FOR loop; 9 KB per open file channel (its buffer); the
- * string arguments of a host call. Not counted: the program text and what
- * the load derives from it (labels, DATA items), host functions, and the
- * library's fixed per-instance state (about 30 KB). A limit below what the
+ * grows; on a 64-bit system: 152 bytes and the name per scalar variable (176
+ * for a string variable); 200 bytes, the name and 8 per dimension per array,
+ * plus 40 bytes per element (64 for a string element); 17 bytes plus the
+ * length per string value, whether it is held by a variable, an element, a
+ * FOR loop or an expression being evaluated; 48 bytes per GOSUB return; 216
+ * bytes and the counter's name per FOR loop; 8816 bytes per open file
+ * channel (its stream and buffer); the string arguments of a call being
+ * made. Measured against the allocator, these figures are within 10% of
+ * what the objects really take. Not counted: the program text and what the
+ * load derives from it (labels, DATA items), host functions, and the
+ * library's fixed per-instance state (about 45 KB). A limit below what the
  * instance already holds refuses all growth until enough is freed. Returns
  * 0; 9 for an unknown handle; 23 for bytes < 0. */
 ZULIB_API int zudll_setmemorylimit(zudll_handle h, long long bytes);
