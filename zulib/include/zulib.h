@@ -138,11 +138,12 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
 
 /* Loads the program file `filename`, read in binary mode, whole, at this
  * call (the file may change or go afterwards). A file that cannot be opened
- * or read (a directory, for one), and a null name, load as an empty program: the call returns 0 and the
- * first run returns stop code 1. The load collects the labels and the DATA
- * items and positions the program at its start; it always discards labels,
- * FOR loops and GOSUB returns of the previous program, and with clearall
- * nonzero also its variables, arrays, open file channels and DATA items.
+ * or read (a directory, for one), and a null name, load as an empty program:
+ * the call returns 0 and the first run returns stop code 1. The load
+ * collects the labels and the DATA items and positions the program at its
+ * start; it always discards labels, FOR loops and GOSUB returns of the
+ * previous program, and with clearall nonzero also its variables, arrays,
+ * open file channels and DATA items.
  * Host functions and console redirections survive every load.
  * Returns 0; 9 unknown handle; 15 from inside a callback; 10 "Duplicate
  * label in program" or a lexical error (6, 54, 55, 56, 57) found anywhere in
