@@ -91,7 +91,7 @@ void zu_lex::skip_line() {
 // A stream whose reads fail, such as a directory that opened as a file,
 // reads as an empty text like one that could not be opened, instead of
 // throwing the standard library's failure through the run.
-int zu_lex::next() {
+int zu_lex::read_guarded() {
   try {
     return read_next();
   } catch (const std::ios_base::failure &) {
