@@ -9,6 +9,11 @@ namespace {
 // A value outside the range a call accepts; nothing is changed.
 constexpr int kBadArgument = E_BUILTIN_ARGS;
 
+// The header's names for the host are the library's own values.
+static_assert(ZU_BUDGETEND == BUDGETEND && ZU_E_MEMORY_LIMIT == E_MEMORY_LIMIT &&
+              ZU_E_FILE_ACCESS == E_FILE_ACCESS && ZU_FILES_ALL == FILES_ALL &&
+              ZU_FILES_NONE == FILES_NONE && ZU_FILES_READONLY == FILES_READONLY);
+
 }  // namespace
 
 extern "C" {
