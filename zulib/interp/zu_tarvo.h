@@ -67,7 +67,7 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // Scans a program: labels, then DATA items. Raises 10 and lexical errors.
   void load(std::istream *program, bool clear_all);
-  // Runs until a stop code 1..7; raises the error of a failing statement.
+  // Runs until a stop code 1..8; raises the error of a failing statement.
   int run();
 
   // Clearing events: labels, FOR records and GOSUB stack always; with
