@@ -24,9 +24,15 @@ constexpr int stop_breakpoint = 4;
 constexpr int stop_not_loaded = 5;
 constexpr int stop_break_before = 6;
 constexpr int stop_break_after = 7;
+constexpr int stop_budget = ZU_BUDGETEND;
 
 // Lexeme kind of "#": INPUT reads a file channel, not the console.
 constexpr int lexeme_channel = 15;
+// Lexeme kinds that come before a statement or instead of one.
+constexpr int lexeme_end_of_text = 11;
+constexpr int lexeme_end_of_line = 12;
+constexpr int lexeme_breakpoint = 16;
+constexpr int lexeme_label = 17;
 
 struct options {
   bool help = false;
@@ -41,6 +47,13 @@ struct options {
   std::string output_file;
   std::string input_file;
   std::string break_keyword;
+  // Limits for a program the user does not trust: -l, -m and -f, as given.
+  bool budget_on = false;
+  bool memory_on = false;
+  bool files_on = false;
+  std::string budget;
+  std::string memory;
+  std::string files;
 };
 
 // The buffers the library reads and writes in place; they live until exit.
@@ -87,6 +100,9 @@ options read_options(int argc, char **argv) {
       break;
     case 'b': opt.break_before = true; break;
     case 'a': opt.break_after = true; break;
+    case 'l': opt.budget_on = true; opt.budget = value; break;
+    case 'm': opt.memory_on = true; opt.memory = value; break;
+    case 'f': opt.files_on = true; opt.files = value; break;
     default: break;
     }
   }
@@ -113,6 +129,27 @@ void print_usage() {
   std::printf("\n-a        - break after");
   std::printf("\n-?        - help");
   std::printf("\n-s        - step mode (stop after each line and print current line)");
+  std::printf("\n-lNNNNNN  - stop after NNNNNN statements (default no limit)");
+  std::printf("\n-mNNNNNN  - memory limit of the program's data in bytes (default none)");
+  std::printf("\n-f0       - no file access: OPEN and KILL fail");
+  std::printf("\n-fr       - read-only file access: only OPEN FOR INPUT works");
+}
+
+// A switch value of decimal digits; -1 for anything else, which the library
+// then refuses (error 23) like any value out of its range.
+long long switch_number(const std::string &text) {
+  if (text.empty() || text.size() > 18 ||
+      text.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return std::stoll(text);
+}
+
+// -f0 none, -fr read only, -fa all; anything else is refused.
+int file_access_mode(const std::string &text) {
+  if (text == "0") return ZU_FILES_NONE;
+  if (text == "r") return ZU_FILES_READONLY;
+  if (text == "a") return ZU_FILES_ALL;
+  return -1;
 }
 
 // Asks whether to go on after a step. End of input counts as N, so a run
@@ -144,6 +181,7 @@ public:
 
   void run() {
     serve_console();
+    set_limits();
     register_user_functions(h_);
     check(h_, zudll_load(h_, opt_.program_file.c_str(), 0), 1, 0);
     if (opt_.step)
@@ -174,6 +212,20 @@ private:
       check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
       check(h_, zudll_setoperatorbreak(h_, "INPUT", 1, 0, &found), 1, 0);
     }
+  }
+
+  // -l counts the statements of the whole program, across the runs the
+  // runner makes to serve PRINT and INPUT: the library's budget of one
+  // statement per run lets the runner count them itself.
+  void set_limits() {
+    if (opt_.budget_on) {
+      budget_ = switch_number(opt_.budget);
+      check(h_, zudll_setbudget(h_, budget_ > 0 ? 1 : budget_), 1, 0);
+    }
+    if (opt_.memory_on)
+      check(h_, zudll_setmemorylimit(h_, switch_number(opt_.memory)), 1, 0);
+    if (opt_.files_on)
+      check(h_, zudll_setfileaccess(h_, file_access_mode(opt_.files)), 1, 0);
   }
 
   bool own_break_before(const std::string &keyword) const {
@@ -207,10 +259,21 @@ private:
   // final report is due.
   void run_loop() {
     for (;;) {
+      if (budget_ > 0 && executed_ == budget_ && statement_ahead()) {
+        stop_code_ = stop_budget;
+        return;
+      }
       const int code = zudll_run(h_, &stop_code_);
       if (start_time_ == 0)
         start_time_ = zudll_getstarttime(h_);
       check(h_, code, 1, 0);
+      // With a budget of one, a run that stops after a statement or at the
+      // next one has run exactly one; a line end in step mode counts one.
+      if (stop_code_ == stop_budget || stop_code_ == stop_break_after ||
+          stop_code_ == stop_end_of_line)
+        ++executed_;
+      if (stop_code_ == stop_budget)
+        continue;
 
       if (stop_code_ == stop_end_of_line && opt_.step) {
         // With only the current buffer given it receives the line
@@ -230,6 +293,18 @@ private:
         return;
       }
     }
+  }
+
+  // Whether a statement is left to run before the text ends or a
+  // breakpoint stops the run: a program of exactly -l statements ends
+  // normally. Peeks at the lexemes ahead and puts the position back.
+  bool statement_ahead() {
+    int type = lexeme_end_of_line;
+    while (type == lexeme_end_of_line || type == lexeme_label)
+      if (zudll_gettypenextlex(h_, &type) != 0)
+        break;
+    check(h_, zudll_restoreinputpointer(h_), 1, 0);
+    return type != lexeme_end_of_text && type != lexeme_breakpoint;
   }
 
   std::string current_keyword() const {
@@ -298,6 +373,7 @@ private:
       std::printf("BREAKAFTEROPERATOR");
       std::printf("Operator=%s", keyword_.c_str());
       break;
+    case stop_budget: std::printf("BUDGETEND"); break;
     default: std::printf("Unknown stop code"); break;
     }
     zudll_loadbreakstr(h_, buffer_size, line_before, line_current, line_after);
@@ -310,6 +386,8 @@ private:
   const options &opt_;
   int stop_code_ = 0;
   int start_time_ = 0;
+  long long budget_ = 0;    // -l: statements the program may run; 0 none
+  long long executed_ = 0;  // statements run so far, counted with -l
   std::string keyword_;
 };
 

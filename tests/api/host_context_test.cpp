@@ -275,7 +275,7 @@ std::vector<int> refusals;
 
 int bad_codes(ARGS) {
   UNUSED;
-  for (int code : {0, -1, 83, 1 << 30}) refusals.push_back(zudll_seterror(h, code));
+  for (int code : {0, -1, ZU_E_FILE_ACCESS + 1, 1 << 30}) refusals.push_back(zudll_seterror(h, code));
   return 1;
 }
 

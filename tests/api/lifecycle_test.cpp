@@ -186,8 +186,10 @@ TEST(Lifecycle, Messages) {
   EXPECT_STREQ(zudll_getmessage(11), "System error. Please contact your dealer");
   EXPECT_STREQ(zudll_getmessage(81), "Error wrire to output stream");
   EXPECT_STREQ(zudll_getmessage(82), "stop message");
-  for (int code : {-1, 83, 1 << 30}) EXPECT_STREQ(zudll_getmessage(code), "Unknown error code");
-  for (int code = 0; code <= 82; ++code) EXPECT_GT(std::strlen(zudll_getmessage(code)), 0u);
+  EXPECT_STREQ(zudll_getmessage(83), "Memory limit exceeded");
+  EXPECT_STREQ(zudll_getmessage(84), "File access is disabled");
+  for (int code : {-1, 85, 1 << 30}) EXPECT_STREQ(zudll_getmessage(code), "Unknown error code");
+  for (int code = 0; code <= 84; ++code) EXPECT_GT(std::strlen(zudll_getmessage(code)), 0u);
 }
 
 TEST(Lifecycle, VersionsAndAbout) {

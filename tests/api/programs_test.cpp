@@ -10,6 +10,9 @@
 //   step: 1           step mode on
 //   break: KEYWORD B A   break flags of a keyword (B, A are 0 or 1)
 //   max-runs: N       guard against a program that never stops (default 1000)
+//   budget: N         statements per run (zudll_setbudget)
+//   memory: BYTES     memory limit (zudll_setmemorylimit)
+//   files: MODE       file access: 0 all, 1 none, 2 read only
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -36,6 +39,9 @@ struct expectation {
   int step = 0;
   std::vector<std::string> breaks;
   int max_runs = 1000;
+  long long budget = 0;
+  long long memory = 0;
+  int files = 0;
   std::string output;
 };
 
@@ -91,6 +97,12 @@ expectation parse(const std::string &text) {
       e.breaks.push_back(value);
     } else if (key == "max-runs") {
       v >> e.max_runs;
+    } else if (key == "budget") {
+      v >> e.budget;
+    } else if (key == "memory") {
+      v >> e.memory;
+    } else if (key == "files") {
+      v >> e.files;
     } else {
       ADD_FAILURE() << "unknown expectation key " << key;
     }
@@ -146,6 +158,9 @@ TEST_P(ProgramTest, MatchesExpectation) {
   std::string input = e.input;
   ASSERT_EQ(zudll_setin(h, input.c_str(), static_cast<int>(input.size())), 0);
   zudll_setstep(h, e.step);
+  ASSERT_EQ(zudll_setbudget(h, e.budget), 0);
+  ASSERT_EQ(zudll_setmemorylimit(h, e.memory), 0);
+  ASSERT_EQ(zudll_setfileaccess(h, e.files), 0);
   for (const std::string &b : e.breaks) {
     std::istringstream v(b);
     std::string kw;

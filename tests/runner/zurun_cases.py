@@ -28,6 +28,10 @@ USAGE = (
     "\n-a        - break after"
     "\n-?        - help"
     "\n-s        - step mode (stop after each line and print current line)"
+    "\n-lNNNNNN  - stop after NNNNNN statements (default no limit)"
+    "\n-mNNNNNN  - memory limit of the program's data in bytes (default none)"
+    "\n-f0       - no file access: OPEN and KILL fail"
+    "\n-fr       - read-only file access: only OPEN FOR INPUT works"
 )
 ASK = "\nDo you want continue? (Y/N):"
 
@@ -143,6 +147,33 @@ CASES = [
              + dump(texts=['"a"', " 7"], ints=[(1, 7)], strings=[(0, "a")])
              + "string from userfun4\n"
              + report("ENDFILEEND", "PRINT S$", "", "")),
+    # Limits: -l counts the statements of the whole program, PRINT and
+    # INPUT served by the runner included; a program of exactly -l
+    # statements ends normally.
+    dict(name="budget_stops_endless_loop", args=["-l7", "prog.bas"],
+         program="I = 0\n10 I = I + 1\nPRINT I\nGOTO 10\n",
+         out="1\n2\n" + report("BUDGETEND", "I = 0", "10 I = I + 1", "PRINT I")),
+    dict(name="budget_at_the_limit", args=["-l3", "prog.bas"],
+         program="INPUT A\nB = 2\nPRINT A + B\n", stdin="1\n",
+         out="3\n" + report("ENDFILEEND", "PRINT A + B", "", "")),
+    dict(name="budget_one_past", args=["-l2", "prog.bas"],
+         program="INPUT A\nB = 2\nPRINT A + B\n", stdin="1\n",
+         out=report("BUDGETEND", "B = 2", "PRINT A + B", "")),
+    dict(name="budget_not_a_number", args=["-lmany", "prog.bas"], program="PRINT 1\n",
+         out="\nError in parameters built-in function", status=23),
+    dict(name="memory_limit", args=["-m100000", "prog.bas"],
+         program="DIM A(100)\nPRINT 1\nDIM B(10000)\n",
+         out="1\n\nMemory limit exceeded", status=83),
+    dict(name="no_file_access", args=["-f0", "prog.bas"],
+         program="OPEN \"data.txt\" FOR INPUT AS FILE #1\n", files={"data.txt": "8\n"},
+         out="\nFile access is disabled", status=84),
+    dict(name="read_only_file_access", args=["-fr", "prog.bas"],
+         program=("OPEN \"data.txt\" FOR INPUT AS FILE #1\nINPUT #1, A\nPRINT A\n"
+                  "KILL \"data.txt\"\n"),
+         files={"data.txt": "8\n"}, expect_files={"data.txt": "8\n"},
+         out="8\n\nFile access is disabled", status=84),
+    dict(name="file_access_unknown", args=["-fx", "prog.bas"], program="PRINT 1\n",
+         out="\nError in parameters built-in function", status=23),
 ]
 
 TIME_LINE = re.compile(r"\n(Start|Stop) time=(\d+):(\d+):(\d+)")

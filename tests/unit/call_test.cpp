@@ -76,6 +76,7 @@ class Call : public ::testing::Test {
     static_cast<zu_int *>(x->value.get())->value = 7;
     interp_.variables.insert_front(x);
     g_seen = seen_call{};
+    interp_.set_handle(4242);
   }
 
   // Evaluates the text; returns the error code or 0, and the value shown.
@@ -117,7 +118,7 @@ TEST_F(Call, ArgumentRecordLayout) {
   EXPECT_EQ(g_seen.pari, (std::vector<int>{2, 7}));
   EXPECT_EQ(g_seen.descrc, (std::vector<int>{1, 2}));
   EXPECT_EQ(g_seen.parc, bytes("ab\0\0"));
-  EXPECT_EQ(g_seen.handle, reinterpret_cast<zudll_handle>(&interp_));
+  EXPECT_EQ(g_seen.handle, 4242);  // the registry's handle, not an address
   EXPECT_EQ(shown, "1.123");
 }
 

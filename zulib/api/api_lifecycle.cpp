@@ -2,7 +2,7 @@
 // instances, switch step mode and keyword breaks, and report versions.
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string>
 
 #include "api/registry.h"
 
@@ -30,6 +30,23 @@ zu_tarvo *live(zudll_handle h) {
   return c ? c->interpreter.get() : nullptr;
 }
 
+// The whole file into `text`. False, with `text` empty, when it cannot be
+// opened or read: a directory opens on some systems and fails its reads,
+// which istream::read reports as a bad stream instead of throwing.
+bool read_whole_file(const char *name, std::string &text) {
+  std::ifstream f(name, std::ios::binary);
+  char chunk[16384];
+  while (f) {
+    f.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<std::size_t>(f.gcount()));
+  }
+  if (f.bad() || !f.eof()) {
+    text.clear();
+    return false;
+  }
+  return true;
+}
+
 std::size_t text_length(const char *text, int length) {
   if (text == nullptr) return 0;
   return length > 0 ? static_cast<std::size_t>(length) : std::strlen(text);
@@ -43,9 +60,9 @@ ZULIB_API zudll_handle zudll_create(void) {
   zudll_control *made = nullptr;
   int rc = barrier([&] { made = new zudll_control(); });
   if (rc != 0 || made == nullptr) return 0;
-  zudll_handle h = made->handle();
-  rc = barrier([&] { register_instance(made); });
-  if (rc != 0) {
+  zudll_handle h = 0;
+  rc = barrier([&] { h = register_instance(made); });
+  if (rc != 0 || h == 0) {
     delete made;
     return 0;
   }
@@ -74,12 +91,7 @@ ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {
     // memory is the fastest place to re-read it from. A file that cannot be
     // opened gives an empty program.
     std::string text;
-    bool opened = false;
-    if (filename != nullptr) {
-      std::ifstream f(filename, std::ios::binary);
-      opened = static_cast<bool>(f);
-      if (opened) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
+    bool opened = filename != nullptr && read_whole_file(filename, text);
     c->current_source = nullptr;
     c->interpreter->program_lexer.attach(nullptr);
     c->program_file.reset();
@@ -119,9 +131,10 @@ ZULIB_API int zudll_run(zudll_handle h, int *stopcode) {
   int code = 0;
   int rc = barrier([&] {
     busy_scope running(*c);
+    zu_meter_scope metering(t->meter);
     code = t->run();
   });
-  if (stopcode) *stopcode = (rc == 0 && code >= 1 && code <= 7) ? code : 0;
+  if (stopcode) *stopcode = (rc == 0 && code >= ENDFILEEND && code <= BUDGETEND) ? code : 0;
   return rc;
 }
 

@@ -35,6 +35,7 @@ struct host_name {
 // host functions; the instance counts as busy meanwhile.
 zu_var *resolve(zudll_control &c, const char *name, const unsigned *indices, bool create) {
   zu_tarvo &t = *c.interpreter;
+  zu_meter_scope metering(t.meter);
   host_name n(name);
   if (indices != nullptr) {
     zu_vararray *a = t.arrays.find_named(n.text, n.with_zero());
@@ -58,6 +59,8 @@ int write_value(zudll_handle h, const char *name, const unsigned *indices, int *
   if (c == nullptr) return E_READ_STREAM;
   int found = 0;
   int rc = barrier([&] {
+    // The host's value counts against the instance it is written to.
+    zu_meter_scope metering(c->interpreter->meter);
     std::unique_ptr<zu_var> value(make());
     zu_var *target = resolve(*c, name, indices, true);
     if (target == nullptr) return;
@@ -157,6 +160,7 @@ ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count,
   if (c == nullptr) return E_READ_STREAM;
   return barrier([&] {
     zu_tarvo &t = *c->interpreter;
+    zu_meter_scope metering(t.meter);
     host_name n(name);
     if (c->busy > 0 && t.arrays.find_named(n.text, n.with_zero()) != nullptr)
       raise(kRefusedWhileBusy);

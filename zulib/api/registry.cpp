@@ -2,6 +2,8 @@
 // stale or foreign handle is refused instead of dereferenced.
 #include "api/registry.h"
 
+#include <cstdint>
+
 #include "base/mlist.h"
 
 namespace zu {
@@ -24,7 +26,17 @@ zudll_control *find_instance(zudll_handle h) {
   return hit ? static_cast<zudll_control *>(list.value()) : nullptr;
 }
 
-void register_instance(zudll_control *c) { instances().push_front(c); }
+// Handles count up from 1 and are never handed out again, so a stale handle
+// meets no instance whatever addresses the allocator reuses. The counter is
+// as wide as a handle; rather than wrap around it refuses (2^63 creations,
+// or 2^31 where a pointer has 32 bits).
+zudll_handle register_instance(zudll_control *c) {
+  static zudll_handle last = 0;
+  if (last == INTPTR_MAX) return 0;
+  instances().push_front(c);
+  c->interpreter->set_handle(++last);
+  return last;
+}
 
 void unregister_found_instance() { instances().remove(); }
 

@@ -14,8 +14,9 @@ namespace zu {
 // The live instance whose handle is h, or null. Leaves the registry's cursor
 // on the hit, or where it was.
 zudll_control *find_instance(zudll_handle h);
-// Inserts a new instance at the front.
-void register_instance(zudll_control *c);
+// Inserts a new instance at the front and gives it a handle no instance
+// had before; returns it, or 0 (nothing inserted) when none is left.
+zudll_handle register_instance(zudll_control *c);
 // Unlinks the instance found last by find_instance.
 void unregister_found_instance();
 

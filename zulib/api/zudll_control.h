@@ -23,7 +23,8 @@ class zudll_control {
   zudll_control(const zudll_control &) = delete;
   zudll_control &operator=(const zudll_control &) = delete;
 
-  zudll_handle handle() const { return reinterpret_cast<zudll_handle>(interpreter.get()); }
+  // Given at registration; 0 before.
+  zudll_handle handle() const { return interpreter->handle(); }
 
   // Keeps a replaced function record or memory stream alive while a run or
   // a name resolution may still hold it; destroys it at once otherwise.

@@ -94,6 +94,8 @@ constexpr const char *kMessages[kErrorCount] = {
     "Error file name format in OPEN operator",
     "Error wrire to output stream",
     "stop message",
+    "Memory limit exceeded",
+    "File access is disabled",
 };
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 namespace zu {
 
-// Number of entries of the error table: codes 0 to 82.
-inline constexpr int kErrorCount = 83;
+// Number of entries of the error table: codes 0 to 84.
+inline constexpr int kErrorCount = 85;
 
 class zu_err {
  public:
@@ -20,7 +20,7 @@ class zu_err {
 
 [[noreturn]] void raise(int code);
 
-// The message of a code 0..82; any other code gets a fixed text of its own.
+// The message of a code 0..84; any other code gets a fixed text of its own.
 const char *error_message(int code);
 
 // Codes raised by name where the meaning is clearer than the number.
@@ -82,6 +82,8 @@ enum err_code : int {
   E_DIM_ZERO = 79,
   E_OPEN_NAME = 80,
   E_WRITE_STREAM = 81,
+  E_MEMORY_LIMIT = 83,
+  E_FILE_ACCESS = 84,
 };
 
 }  // namespace zu

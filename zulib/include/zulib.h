@@ -7,13 +7,16 @@
  * Plain C: integers, NUL-terminated byte strings, int out-parameters and
  * callback pointers cross this interface; no structure and no exception does.
  * A function that can fail returns 0 (ZU_E_OK) for success or an error code
- * 1..82 (named in enum zu_error_code below; each paragraph says which codes
- * the call returns), and zudll_getmessage(code) gives the fixed English text
- * of a code. Results come back through out-parameters. Every out-parameter pointer may be null: a
+ * 1..84 (named in enum zu_error_code below and in the limits block; each
+ * paragraph says which codes the call returns), and zudll_getmessage(code)
+ * gives the fixed English text of a code. Results come back through
+ * out-parameters. Every out-parameter pointer may be null: a
  * null one is simply not written. An out-parameter the call did not reach
  * before an error keeps its old value unless the paragraph says otherwise.
  *
- * Handles. zudll_create returns a nonzero handle. Every function that takes a
+ * Handles. zudll_create returns a nonzero handle, a value never handed out
+ * before in the life of the process (not an address): a deleted handle stays
+ * unknown whatever instances are created later. Every function that takes a
  * handle first checks that it names a live instance. For an unknown handle
  * (0, deleted, or never created) nothing is touched, no out-parameter is
  * written, and the function returns 9 "Error read input stream"; the
@@ -87,7 +90,8 @@
 extern "C" {
 #endif
 
-/* An instance handle: nonzero, as wide as a pointer. 0 is never valid. */
+/* An instance handle: nonzero, as wide as a pointer, never reused. 0 is never
+ * valid. Host functions receive the same value the host holds. */
 typedef intptr_t zudll_handle;
 
 /* ---- Named constants ------------------------------------------------------ */
@@ -100,7 +104,8 @@ enum zu_stop_code {
   ZU_BREAKPOINTEND = 4,       /* a breakpoint mark "@" */
   ZU_NOLOADEND = 5,           /* nothing is loaded */
   ZU_BREAKBEFOREOPERATOR = 6, /* break before a statement keyword */
-  ZU_BREAKAFTEROPERATOR = 7   /* break after a statement keyword */
+  ZU_BREAKAFTEROPERATOR = 7,  /* break after a statement keyword */
+  ZU_BUDGETEND = 8            /* the statement budget is spent (zudll_setbudget) */
 };
 
 /* Error codes, each with its fixed message (zudll_getmessage). Codes marked
@@ -203,7 +208,9 @@ enum zu_error_code {
   ZU_E_DIM_ZERO = 79,          /* "Array dimension less than zero" */
   ZU_E_OPEN_NAME = 80,         /* "Error file name format in OPEN operator" */
   ZU_E_WRITE_STREAM = 81,      /* "Error wrire to output stream" */
-  ZU_E_STOP_MESSAGE = 82       /* "stop message" */
+  ZU_E_STOP_MESSAGE = 82,      /* "stop message" */
+  ZU_E_MEMORY_LIMIT = 83,      /* "Memory limit exceeded" (zudll_setmemorylimit) */
+  ZU_E_FILE_ACCESS = 84        /* "File access is disabled" (zudll_setfileaccess) */
 };
 
 /* Kind codes of variables and arrays (zudll_typevar, zudll_strlenvar, ...). */
@@ -307,12 +314,13 @@ ZULIB_API zudll_handle zudll_create(void);
 ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
 
 /* Loads the program file `filename`, read in binary mode, whole, at this
- * call (the file may change or go afterwards). A file that cannot be opened,
- * and a null name, load as an empty program: the call returns 0 and the
- * first run returns stop code 1. The load collects the labels and the DATA
- * items and positions the program at its start; it always discards labels,
- * FOR loops and GOSUB returns of the previous program, and with clearall
- * nonzero also its variables, arrays, open file channels and DATA items.
+ * call (the file may change or go afterwards). A file that cannot be opened
+ * or read (a directory, for one), and a null name, load as an empty program:
+ * the call returns 0 and the first run returns stop code 1. The load
+ * collects the labels and the DATA items and positions the program at its
+ * start; it always discards labels, FOR loops and GOSUB returns of the
+ * previous program, and with clearall nonzero also its variables, arrays,
+ * open file channels and DATA items.
  * Host functions and console redirections survive every load.
  * Returns 0; 9 unknown handle; 15 from inside a callback; 10 "Duplicate
  * label in program" or a lexical error (6, 54, 55, 56, 57) found anywhere in
@@ -337,9 +345,11 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
  *   5 ZU_NOLOADEND            nothing is loaded;
  *   6 ZU_BREAKBEFOREOPERATOR  the next statement's keyword has break-before;
  *                             it has not run (the next run runs it);
- *   7 ZU_BREAKAFTEROPERATOR   the statement just run had break-after.
- * After 3, 4, 6 and 7 the next run continues where this one stopped.
- * An error ends the run: its code (1..82) is returned and *stopcode is 0;
+ *   7 ZU_BREAKAFTEROPERATOR   the statement just run had break-after;
+ *   8 ZU_BUDGETEND            the run executed the statement budget set with
+ *                             zudll_setbudget; the next statement has not run.
+ * After 3, 4, 6, 7 and 8 the next run continues where this one stopped.
+ * An error ends the run: its code (1..84) is returned and *stopcode is 0;
  * what the failing statement did before the error stays done, and a further
  * run goes on from wherever the error left the program (load again to start
  * over). Returns 9 for an unknown handle (stop code untouched), and 15 with
@@ -379,7 +389,7 @@ ZULIB_API int zudll_setoperatorbreak(zudll_handle h, const char *keyword, int be
  * read-only. */
 ZULIB_API const char *zudll_getcurrentoperatorname(zudll_handle h);
 
-/* The message of an error code 0..82 (0 is "End programm OK"); any other
+/* The message of an error code 0..84 (0 is "End programm OK"); any other
  * code gives "Unknown error code". The text is static and read-only. */
 ZULIB_API const char *zudll_getmessage(int code);
 
@@ -396,6 +406,74 @@ ZULIB_API int zudll_version(void);
 ZULIB_API const char *zudll_about(void);
 ZULIB_API int zudll_versiondll(void);
 ZULIB_API const char *zudll_aboutdll(void);
+
+/* ---- Limits for programs the host does not trust ------------------------ */
+
+/*
+ * A host that runs programs written by others bounds each instance: how many
+ * statements a run executes, how much memory the program's data holds, and
+ * whether the program may open and delete files. Each limit belongs to one
+ * instance, starts off (no limit, all file access), survives loads and runs,
+ * and may be changed at any time while h is live, also from inside a
+ * callback. The calls refuse a value outside their range with 23 (the
+ * generic code for a wrong argument) and change nothing.
+ */
+
+/* Stop code ZU_BUDGETEND (8) and error codes ZU_E_MEMORY_LIMIT (83) and
+ * ZU_E_FILE_ACCESS (84) are in the enums above. The modes of
+ * zudll_setfileaccess: */
+enum zu_file_access {
+  ZU_FILES_ALL = 0,     /* OPEN and KILL as usual */
+  ZU_FILES_NONE = 1,    /* OPEN and KILL raise 84 */
+  ZU_FILES_READONLY = 2 /* OPEN FOR INPUT only; OUTPUT and KILL raise 84 */
+};
+
+/* The statement budget: a run that has executed n statements stops with
+ * stop code 8 (ZU_BUDGETEND) on the statement after them, which has not run;
+ * the next zudll_run goes on from there with a fresh budget of n. A
+ * statement is a keyword statement (PRINT, GOTO, NEXT, ...), an assignment
+ * or a call; line ends, labels and the statements skipped by IF or FOR are
+ * not counted. A run that reaches another stop first returns that one, so a
+ * program of n statements run with budget n ends normally. n = 0 means no
+ * budget (the default). Calling it during a run sets the budget of the next
+ * run. Lets a host time-slice many instances on one thread and stop a
+ * program that loops forever (10 GOTO 10, FOR I = 1 TO 2 STEP 0). Returns 0;
+ * 9 for an unknown handle; 23 for n < 0. */
+ZULIB_API int zudll_setbudget(zudll_handle h, long long n);
+
+/* The memory limit: the bytes that the instance's variables, arrays,
+ * strings, FOR loops, GOSUB returns, open file channels and the values of
+ * expressions and host calls being evaluated may hold together; 0 means none
+ * (the default). A statement (or a host call such as zudll_writevar3 or
+ * zudll_createarray) that would pass it fails with 83 "Memory limit
+ * exceeded" before taking the memory; what the program holds stays as it
+ * was, and the instance stays usable: freeing (a load with clearall,
+ * zudll_clrtabl, STOP, END, RETURN) makes room again. Replacing an array
+ * needs room for the old and the new one while the new one is built.
+ * The count is an estimate per object, made when the object is created or
+ * grows; on a 64-bit system: 152 bytes and the name per scalar variable (176
+ * for a string variable); 200 bytes, the name and 8 per dimension per array,
+ * plus 40 bytes per element (64 for a string element); 17 bytes plus the
+ * length per string value, whether it is held by a variable, an element, a
+ * FOR loop or an expression being evaluated; 48 bytes per GOSUB return; 216
+ * bytes and the counter's name per FOR loop; 8816 bytes per open file
+ * channel (its stream and buffer); the string arguments of a call being
+ * made. Measured against the allocator, these figures are within 10% of
+ * what the objects really take. Not counted: the program text and what the
+ * load derives from it (labels, DATA items), host functions, and the
+ * library's fixed per-instance state (about 45 KB). A limit below what the
+ * instance already holds refuses all growth until enough is freed. Returns
+ * 0; 9 for an unknown handle; 23 for bytes < 0. */
+ZULIB_API int zudll_setmemorylimit(zudll_handle h, long long bytes);
+
+/* What OPEN and KILL may do: ZU_FILES_ALL (0, the default), ZU_FILES_NONE (1:
+ * every OPEN and KILL fails with 84 "File access is disabled") or
+ * ZU_FILES_READONLY (2: OPEN FOR INPUT works; OPEN FOR OUTPUT and KILL fail
+ * with 84). A refused OPEN opens nothing and leaves a channel of that number
+ * as it was; a refused KILL deletes nothing. Channels already open stay
+ * usable. The host's own calls (zudll_load, zudll_setout1, zudll_setin1) are
+ * not affected. Returns 0; 9 for an unknown handle; 23 for another mode. */
+ZULIB_API int zudll_setfileaccess(zudll_handle h, int mode);
 
 /* ---- Console redirection and the program text around a stop ----------- */
 
@@ -460,8 +538,8 @@ ZULIB_API int zudll_setout1(zudll_handle h, const char *filename);
 
 /* Takes the input of INPUT without a channel from the file `filename`,
  * opened in binary mode; an earlier input file is closed first. A file that
- * cannot be opened (or a null name) reads as empty: INPUT assigns nothing
- * and raises no error. Returns 0, or 9. */
+ * cannot be opened or read (a directory, a null name) reads as empty: INPUT
+ * assigns nothing and raises no error. Returns 0, or 9. */
 ZULIB_API int zudll_setin1(zudll_handle h, const char *filename);
 
 /* Writes one NUL into the buffer of zudll_setout at the current write

@@ -1,6 +1,7 @@
 // stmt_control.cpp - IF/ELSE/ENDIF, FOR/NEXT, GOTO/GOSUB/RETURN, STOP, END
 // and REM: the statements that jump, skip or end, all by seeking the program.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "interp/evaluator.h"
@@ -103,7 +104,7 @@ void go(zu_lex &lex, bool subroutine) {
   if (label == nullptr) raise(E_NO_LABEL);
   if (subroutine) {
     if (t.gosub_stack.count() >= kMaxGosubDepth) raise(E_SYSTEM);
-    t.gosub_stack.push(lex.tell());
+    t.push_return(lex.tell());
   }
   lex.jump(label->position);
 }
@@ -185,10 +186,13 @@ void stmt_for(zu_lex &lex) {
   zu_int zero(0);
   auto test = static_cast<unsigned char>(step.get()->compare(zero, C_LT) ? C_GE : C_LE);
 
-  auto *record = new zu_forfor(key, lex.lexeme_start(), nullptr, nullptr, test);
-  record->limit = limit.release();
-  record->step = step.release();
-  t.for_records.insert_replace(record);
+  std::unique_ptr<zu_forfor> made(new zu_forfor(key, lex.lexeme_start(), nullptr, nullptr, test));
+  made->charge.take(&t.meter, sizeof(zu_forfor) + key.name_length() + kTableEntryBytes +
+                                  4 * kBlockBytes + 2 * sizeof(zu_int));
+  made->limit = limit.release();
+  made->step = step.release();
+  t.for_records.insert_replace(made.get());
+  zu_forfor *record = made.release();
 
   if (slot->get()->compare(*record->limit, record->test)) return;
   skip_loop(lex, key);
@@ -223,9 +227,7 @@ void stmt_gosub(zu_lex &lex) { go(lex, true); }
 void stmt_return(zu_lex &lex) {
   zu_tarvo &t = *interp_of(lex);
   if (t.gosub_stack.empty()) raise(E_RETURN);
-  zu_pos back = t.gosub_stack.top();
-  t.gosub_stack.pop();
-  lex.jump(back);
+  lex.jump(t.pop_return());
 }
 
 // The program's data goes; execution continues with what follows.

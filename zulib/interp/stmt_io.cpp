@@ -106,7 +106,8 @@ void stmt_open(zu_lex &lex) {
   if (!lex.is("FOR")) raise(E_OPEN_FOR);
   lex.next();
   std::ios_base::openmode mode;
-  if (lex.is("INPUT")) {
+  bool reading = lex.is("INPUT");
+  if (reading) {
     mode = std::ios_base::in | std::ios_base::binary;
   } else if (lex.is("OUTPUT")) {
     mode = std::ios_base::out | std::ios_base::trunc;
@@ -120,8 +121,13 @@ void stmt_open(zu_lex &lex) {
   lex.next();
   if (!lex.is("#")) raise(E_OPEN_AS);
   lex.next();
-  zu_filetable &files = interp_of(lex)->files;
+  zu_tarvo &t = *interp_of(lex);
   auto file = std::make_unique<zu_file>(channel_number(lex));
+  if (t.file_access == FILES_NONE || (t.file_access == FILES_READONLY && !reading))
+    raise(E_FILE_ACCESS);
+  // A channel holds the stream and its buffer once the file is open.
+  file->charge.take(&t.meter, sizeof(zu_file) + BUFSIZ + kTableEntryBytes + 2 * kBlockBytes);
+  zu_filetable &files = t.files;
   // The channel's earlier file is closed before the new one opens, so what
   // it still held is on disk when the same file is opened again.
   delete files.remove(file->number);
@@ -154,7 +160,9 @@ void stmt_kill(zu_lex &lex) {
     zu_savewrapper value;
     evaluate_expression(lex, value);
     std::string name;
-    if (file_name(*value.get(), name)) std::remove(name.c_str());
+    bool usable = file_name(*value.get(), name);
+    if (interp_of(lex)->file_access != FILES_ALL) raise(E_FILE_ACCESS);
+    if (usable) std::remove(name.c_str());
   } while (lex.kind() == LK_COMMA);
 }
 

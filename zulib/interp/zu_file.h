@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/mhash.h"
+#include "base/zu_meter.h"
 
 namespace zu {
 
@@ -14,6 +15,7 @@ class zu_file {
   explicit zu_file(std::int32_t n) : number(n) {}
   std::fstream stream;
   std::int32_t number;
+  zu_charge charge;  // the channel's share of the memory account
 };
 
 class zu_filetable {

@@ -4,6 +4,7 @@
 
 #include <istream>
 
+#include "base/zu_meter.h"
 #include "base/zu_type_name.h"
 
 namespace zu {
@@ -29,6 +30,7 @@ class zu_forfor : public zu_label {
   zu_var *limit;
   zu_var *step;
   unsigned char test;  // comparison code of the continuation test
+  zu_charge charge;    // the record's share of the memory account
 };
 
 }  // namespace zu

@@ -71,9 +71,27 @@ void zu_tarvo::drop_data_text() {
   data_text.reset();
 }
 
+void zu_tarvo::push_return(zu_pos where) {
+  meter.charge(kGosubEntryBytes);
+  try {
+    gosub_stack.push(where);
+  } catch (...) {
+    meter.credit(kGosubEntryBytes);
+    throw;
+  }
+}
+
+zu_pos zu_tarvo::pop_return() {
+  zu_pos back = gosub_stack.top();
+  gosub_stack.pop();
+  meter.credit(kGosubEntryBytes);
+  return back;
+}
+
 void zu_tarvo::clear_program_state(bool everything) {
   labels.clear_table();
   for_records.clear_table();
+  meter.credit(gosub_stack.count() * kGosubEntryBytes);
   gosub_stack.clear();
   if (everything) {
     drop_data_text();
@@ -157,9 +175,19 @@ void zu_tarvo::collect_data() {
   data_lexer.next();
 }
 
+namespace {
+// Statements are what the budget counts: keyword statements, calls and
+// assignments. Line ends and labels are not statements.
+inline bool begins_statement(int k) {
+  return k == LK_KEYWORD || k == LK_FUNC || k == LK_SCALAR || k == LK_ARRAY || k == LK_NEWNAME;
+}
+}  // namespace
+
 int zu_tarvo::run() {
   zu_timekeeper clock(&start_time, &stop_time);
   zu_lex &lex = program_lexer;
+  const std::uint64_t budget = statement_budget;
+  std::uint64_t executed = 0;
   if (lex.stream() == nullptr) {
     stop_code = NOLOADEND;
     saved_position = lex.tell();
@@ -175,6 +203,13 @@ int zu_tarvo::run() {
     int k = lex.kind();
     if (k == LK_EOT) {
       stop_code = ENDFILEEND;
+      break;
+    }
+    // Spent: stop on the statement that would exceed it; the next run
+    // begins there with a fresh budget.
+    if (budget != 0 && begins_statement(k) && executed++ == budget) {
+      lex.back_to_lexeme_start();
+      stop_code = BUDGETEND;
       break;
     }
     if (k == LK_EOL) {

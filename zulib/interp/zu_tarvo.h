@@ -31,7 +31,19 @@ enum stop_code_t : int {
   NOLOADEND = 5,
   BREAKBEFOREOPERATOR = 6,
   BREAKAFTEROPERATOR = 7,
+  BUDGETEND = 8,  // the run has executed its statement budget
 };
+
+// What OPEN and KILL may do in an instance.
+enum file_access_t : int {
+  FILES_ALL = 0,
+  FILES_NONE = 1,      // OPEN and KILL raise 84
+  FILES_READONLY = 2,  // OPEN FOR INPUT only; OPEN FOR OUTPUT and KILL raise 84
+};
+
+// A GOSUB return as the memory account counts it: its stack node.
+inline constexpr std::uint64_t kGosubEntryBytes =
+    sizeof(mlist_container<zu_pos>) + kBlockBytes;
 
 // Records the start time now and the stop time when it goes out of scope,
 // also while an error unwinds.
@@ -56,7 +68,7 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // Scans a program: labels, then DATA items. Raises 10 and lexical errors.
   void load(std::istream *program, bool clear_all);
-  // Runs until a stop code 1..7; raises the error of a failing statement.
+  // Runs until a stop code 1..8; raises the error of a failing statement.
   int run();
 
   // Clearing events: labels, FOR records and GOSUB stack always; with
@@ -64,8 +76,14 @@ class zu_tarvo : public zu_names, public zu_keywords {
   void clear_program_state(bool everything);
   void drop_data_text();
 
-  // The handle host callbacks receive for this instance.
-  zudll_handle handle() const { return reinterpret_cast<zudll_handle>(this); }
+  // The GOSUB return stack, counted against the memory account.
+  void push_return(zu_pos where);
+  zu_pos pop_return();
+
+  // The handle host callbacks receive for this instance: the registry's,
+  // never its address, so that no later instance can be taken for it.
+  zudll_handle handle() const { return handle_; }
+  void set_handle(zudll_handle h) { handle_ = h; }
 
   unsigned char step_mode = 0;
   unsigned char stop_code = 0;
@@ -90,11 +108,18 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;
 
+  // Limits a host sets for programs it does not trust: statements per run
+  // (0: none) and what OPEN and KILL may do. The memory limit is meter's.
+  std::uint64_t statement_budget = 0;
+  int file_access = FILES_ALL;
+
  private:
   void register_keywords();
   void register_builtins();
   void collect_labels();
   void collect_data();
+
+  zudll_handle handle_ = 0;
 };
 
 // The interpreter behind a lexer of one of its own streams, or null for a

@@ -90,7 +90,26 @@ void zu_lex::skip_line() {
   } while (k != LK_EOL && k != LK_EOT);
 }
 
-int zu_lex::next() {
+// A stream whose reads fail, such as a directory that opened as a file,
+// reads as an empty text like one that could not be opened, instead of
+// throwing the standard library's failure through the run.
+int zu_lex::read_guarded() {
+  try {
+    return read_next();
+  } catch (const std::ios_base::failure &) {
+    return end_of_text(std::ios_base::badbit | std::ios_base::eofbit);
+  }
+}
+
+int zu_lex::end_of_text(std::ios_base::iostate state) {
+  stream_->setstate(state);
+  kind_ = LK_EOT;
+  text_ = kNoText;
+  length_ = 1;
+  return kind_;
+}
+
+int zu_lex::read_next() {
   if (stream_ == nullptr) raise(E_READ_STREAM);
   keyword_ = nullptr;
   function_ = nullptr;
@@ -106,14 +125,8 @@ int zu_lex::next() {
       c = sb->sbumpc();
     } while (c == ' ' || c == '\t' || c == '\f');
   }
-  if (c == kEof) {
-    // A failed stream reads as an empty text, again and again.
-    stream_->setstate(std::ios_base::eofbit);
-    kind_ = LK_EOT;
-    text_ = kNoText;
-    length_ = 1;
-    return kind_;
-  }
+  // A failed stream reads as an empty text, again and again.
+  if (c == kEof) return end_of_text(std::ios_base::eofbit);
 
   int k;
   if (is_line_end(c)) {

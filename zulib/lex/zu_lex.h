@@ -59,8 +59,9 @@ class zu_lex {
   zu_lex &operator=(const zu_lex &) = delete;
 
   // Replaces the current lexeme by the next one and returns its kind.
-  // Raises 9 without a stream, and 6, 54, 55, 56, 57 for bad text.
-  int next();
+  // Raises 9 without a stream, and 6, 54, 55, 56, 57 for bad text. Host
+  // memory never fails a read; other streams go through the guard.
+  int next() { return memory_ != nullptr ? read_next() : read_guarded(); }
 
   int kind() const { return kind_; }
   const char *text() const { return text_; }
@@ -111,6 +112,10 @@ class zu_lex {
   void reclassify();
 
  private:
+  int read_next();
+  int read_guarded();
+  // The current lexeme becomes the end of text; the stream gets `state`.
+  int end_of_text(std::ios_base::iostate state);
   int read_number(int first);
   int read_name(int first);
   int read_string(int quote);

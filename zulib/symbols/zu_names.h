@@ -16,6 +16,9 @@ class zu_names {
   zu_names(const zu_names &) = delete;
   zu_names &operator=(const zu_names &) = delete;
 
+  // The instance's memory account. First, so that it outlives every object
+  // counted against it.
+  zu_meter meter;
   zu_table<zu_varone> variables;
   zu_table<zu_vararray> arrays;
   zu_table<zu_api> functions;

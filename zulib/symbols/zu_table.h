@@ -2,7 +2,10 @@
 // Owns its objects; find_named, insert_replace and clear_table live here.
 #pragma once
 
+#include <cstdint>
+
 #include "base/mhash.h"
+#include "base/zu_meter.h"
 #include "base/zu_type_name.h"
 
 namespace zu {
@@ -11,6 +14,9 @@ namespace zu {
 inline constexpr unsigned char kTableBuckets = 111;
 
 using zu_typelist = mlist<void *, unsigned>;
+
+// One entry of a table as the memory account counts it: its list node.
+inline constexpr std::uint64_t kTableEntryBytes = sizeof(zu_typelist::node) + kBlockBytes;
 
 // T derives from zu_type_name and is destroyed through its virtual destructor.
 template <class T>

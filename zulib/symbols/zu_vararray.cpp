@@ -1,6 +1,7 @@
 // zu_vararray.cpp - the array: dimension sizes and strides, its element
 // slots, the selection of one element and that element's name.
 #include "symbols/zu_varbase.h"
+#include "symbols/zu_table.h"
 
 #include <cstdint>
 #include <new>
@@ -26,6 +27,12 @@ zu_vararray::zu_vararray(const char *name, unsigned n, zu_index_vector &sizes)
     if (product > kMaxArrayElements) raise(E_DIM_ZERO);
   }
   total = static_cast<unsigned>(product);
+  // Counted before anything is allocated for the elements: the object, its
+  // name, dimension lists and table entry, and a slot and a value for each
+  // element.
+  charge.take(zu_meter::active(),
+              sizeof(zu_vararray) + n + 8ull * count + kTableEntryBytes + 4 * kBlockBytes +
+                  product * (sizeof(zu_savewrapper) + value_bytes(this->name(), name_length())));
 
   strides.resize_discard(count);
   strides[0] = 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/zu_limits.h"
+#include "base/zu_meter.h"
 #include "base/zu_type_name.h"
 #include "symbols/zu_savewrapper.h"
 
@@ -23,6 +24,10 @@ class zu_varbase : public zu_type_name {
   virtual zu_type_name current_name() = 0;
   virtual zu_savewrapper *value_slot() = 0;
   ~zu_varbase() override = default;
+
+  // The variable's share of its instance's memory account, its values'
+  // strings aside; taken before its storage is allocated.
+  zu_charge charge;
 };
 
 class zu_varone : public zu_varbase {

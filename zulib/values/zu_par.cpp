@@ -6,6 +6,7 @@ namespace zu {
 
 void zu_par::allocate() {
   release();
+  parc_charge.take(zu_meter::active(), 0);
   descrf = new std::int32_t[kArgumentSlots + 1]();
   descri = new std::int32_t[kArgumentSlots + 1]();
   descrc = new std::int32_t[kArgumentSlots + 1]();
@@ -27,6 +28,7 @@ void zu_par::release() {
   argtext = parc = nullptr;
   parf = nullptr;
   pari = nullptr;
+  parc_charge.set(0);
 }
 
 }  // namespace zu

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/zu_limits.h"
+#include "base/zu_meter.h"
 
 namespace zu {
 
@@ -27,6 +28,9 @@ struct zu_par {
   std::string *parc = nullptr;     // string values likewise
   float *parf = nullptr;
   std::int32_t *pari = nullptr;
+  // The string argument values count against the calling instance: a call
+  // may copy up to 63 long strings at once.
+  zu_charge parc_charge;
 };
 
 }  // namespace zu

@@ -41,12 +41,19 @@ bool string_equal(const char *l, unsigned n, const char *r, unsigned m) {
 
 }  // namespace
 
-zu_str::zu_str() : text(1) { text[0] = '\0'; }
+// Every string counts against the instance whose run or host call made it,
+// temporaries of an expression included, for as long as it lives.
+zu_str::zu_str() {
+  charge_.take(zu_meter::active(), 1 + kBlockBytes);
+  text.resize_discard(1);
+  text[0] = '\0';
+}
 
 zu_str::zu_str(const char *source) {
   unsigned n = 0;
   if (source != nullptr)
     while (n < kMaxCopiedString && source[n] != '\0') ++n;
+  charge_.take(zu_meter::active(), n + 1 + kBlockBytes);
   text.resize_discard(n + 1);
   if (n) std::memcpy(text.data(), source, n);
   text[n] = '\0';
@@ -54,6 +61,7 @@ zu_str::zu_str(const char *source) {
 
 zu_str::zu_str(const char *bytes, unsigned count) {
   unsigned n = count ? count - 1 : 0;
+  charge_.take(zu_meter::active(), n + 1 + kBlockBytes);
   text.resize_discard(n + 1);
   if (n) std::memcpy(text.data(), bytes, n);
   text[n] = '\0';
@@ -89,6 +97,7 @@ bool zu_str::int_compare(zu_int &, int) { raise(E_COMPARE_KINDS); }
 zu_var *zu_str::str_add(zu_str &l) {
   unsigned left = l.text.count() - 1;
   if (text.count() > ~0u - left) throw std::bad_alloc();
+  l.account(left + text.count());
   zu_type_string joined(left + text.count());
   std::memcpy(joined.data(), l.text.data(), left);
   std::memcpy(joined.data() + left, text.data(), text.count());
@@ -101,7 +110,10 @@ zu_var *zu_str::str_div(zu_str &) { raise(E_ARITH_STRING); }
 zu_var *zu_str::str_pow(zu_str &) { raise(E_ARITH_STRING); }
 // A whole copy by count, without the 4095 cut; the same object is left alone.
 zu_var *zu_str::str_assign(zu_str &l) {
-  if (&l != this) l.text = text;
+  if (&l != this) {
+    l.account(text.count());
+    l.text = text;
+  }
   return &l;
 }
 
@@ -135,6 +147,7 @@ void zu_str::write(std::ostream *stream) {
 void zu_str::append_argument(zu_par &par, int position) {
   std::int32_t n = par.descrc[0];
   if (n >= kArgumentSlots) raise(E_TOO_MANY_ARGS);
+  par.parc_charge.set(par.parc->size() + text.count());
   par.parc->append(text.data(), text.count() - 1);
   par.parc->push_back('\0');
   par.descrc[0] = n + 1;

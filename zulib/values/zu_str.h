@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/zu_limits.h"
+#include "base/zu_meter.h"
 #include "base/zu_type_name.h"
 #include "values/zu_var.h"
 
@@ -67,6 +68,11 @@ class zu_str final : public zu_var {
   const char *get_string() override;
   unsigned size() override;
 
+  // Counts the text block of `count` bytes against the instance that made
+  // this value (83 before anything is allocated).
+  void account(unsigned count) { charge_.set(std::uint64_t{count} + kBlockBytes); }
+
+  zu_charge charge_;
   zu_type_string text;
 };
 

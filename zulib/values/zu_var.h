@@ -76,5 +76,8 @@ class zu_var {
 // The default value of a name's kind, from its last character ("%" integer,
 // "$" string, anything else float); null for an empty name.
 zu_var *make_default_value(const char *name, unsigned length_with_zero);
+// What one value of that kind takes as the memory account counts it: the
+// object and its block (a string's text is counted by the string).
+std::uint64_t value_bytes(const char *name, unsigned length_with_zero);
 
 }  // namespace zu

@@ -1,0 +1,1 @@
+OPEN "in.dat" FOR INPUT AS FILE #1

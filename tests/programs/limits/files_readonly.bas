@@ -1,0 +1,5 @@
+OPEN "in.dat" FOR INPUT AS FILE #1
+INPUT #1, A
+PRINT A
+OPEN "out.txt" FOR OUTPUT AS FILE #2
+PRINT "not reached"

@@ -1,0 +1,4 @@
+I = 1
+10 OPEN "out.txt" FOR OUTPUT AS FILE #I
+I = I + 1
+GOTO 10

@@ -1,0 +1,6 @@
+DIM A(100000)
+PRINT "ready"
+I = 1
+10 FOR A(I) = 1 TO 1
+I = I + 1
+GOTO 10
