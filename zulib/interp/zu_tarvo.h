@@ -83,6 +83,11 @@ class zu_tarvo : public zu_names, public zu_keywords {
   int stop_time = 0;
   zu_operator *current_operator = nullptr;
 
+  // Where the last load or run failed: the lexeme's line and column (from
+  // 1) and its stream position; line 0 when the last load or run did not
+  // fail or the place is unknown. Cleared when a load or run begins.
+  zu_text_point error_point;
+
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;
 
@@ -91,6 +96,9 @@ class zu_tarvo : public zu_names, public zu_keywords {
   void register_builtins();
   void collect_labels();
   void collect_data();
+  int run_statements();
+  void begin_error_tracking();
+  void note_error_place();
 };
 
 // The interpreter behind a lexer of one of its own streams, or null for a
