@@ -1,5 +1,6 @@
 # install.cmake - what `cmake --install` puts into a prefix: libzulib with its
-# SONAME link, zulib.h, zulib.pc, the CMake package, zurun and its manual page.
+# SONAME link, zulib.h, zulib.pc, the CMake package, zurun, its manual page
+# and the language reference with the embedding guide.
 include(CMakePackageConfigHelpers)
 
 set(ZULIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zulib)
@@ -45,3 +46,6 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zulib.pc
 install(TARGETS zurun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/zurun.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page and the header point to these for the language and the guide.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/language.md ${PROJECT_SOURCE_DIR}/docs/embedding.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})

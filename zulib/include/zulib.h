@@ -1,6 +1,8 @@
 /*
  * zulib.h - the embedding interface of the Tarvo BASIC interpreter: the whole
  * manual a host needs to create instances, feed them programs and run them.
+ * The language the programs are written in, and what every error code means,
+ * is described in docs/language.md; docs/embedding.md is the guide.
  *
  * CONVENTIONS
  *
@@ -336,8 +338,8 @@ ZULIB_API int zudll_loadbreakstr(zudll_handle h, int size, char *before, char *c
  * the last load or run succeeded, before any load or run, and after a load
  * of an empty program. Each zudll_load, zudll_load1 and zudll_run clears
  * them as it begins; no other call changes them. Returns 0 or, for an
- * unknown handle, 9 with nothing written. Language reference:
- * docs/language.md; error table and what causes each code: there too. */
+ * unknown handle, 9 with nothing written. What each code means and what
+ * causes it: docs/language.md. */
 ZULIB_API int zudll_geterrorpos(zudll_handle h, int *line, int *column);
 
 /* ---- Variables and arrays by name -------------------------------------- */

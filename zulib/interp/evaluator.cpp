@@ -70,12 +70,7 @@ void combine(int op, zu_savewrapper &left, zu_savewrapper &right) {
 // The operation of the operator read at `at`; when it fails, the operator
 // is the place of the error, not the lexeme after its right operand.
 void apply(zu_lex &lex, const zu_pos &at, int op, zu_savewrapper &left, zu_savewrapper &right) {
-  try {
-    combine(op, left, right);
-  } catch (...) {
-    lex.mark_error(at);
-    throw;
-  }
+  lex.blame(at, [&] { combine(op, left, right); });
 }
 
 // Decimal digits; a value beyond 2147483647 saturates to it, as the
@@ -185,12 +180,7 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       zu_pos at = lex.lexeme_start();
       lex.next();
       evaluate_power(lex, slot);
-      try {
-        slot.get()->negate();
-      } catch (...) {
-        lex.mark_error(at);
-        throw;
-      }
+      lex.blame(at, [&] { slot.get()->negate(); });
       return;
     }
     case LK_LPAREN:

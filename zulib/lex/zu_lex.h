@@ -118,6 +118,16 @@ class zu_lex {
     }
   }
   void clear_error_mark() { error_marked_ = false; }
+  // Runs f; when it fails, the lexeme that began at `at` is the place.
+  template <class F>
+  void blame(const zu_pos &at, F &&f) {
+    try {
+      f();
+    } catch (...) {
+      mark_error(at);
+      throw;
+    }
+  }
   zu_pos error_start() const { return error_marked_ ? error_start_ : lexeme_start_; }
 
   // Looks a name lexeme up again, for a reader that met the name earlier
