@@ -1,7 +1,8 @@
 # install.cmake - what `cmake --install` puts into a prefix: libzulib with its
 # SONAME link (and libzulib.a with ZULIB_STATIC), zulib.h with its version
 # header, zulib.pc, the CMake package, zurun and its manual page, and the
-# documentation: licence, changes, guides and example hosts.
+# documentation: licence, changes, the language reference, the guides and
+# example hosts.
 include(CMakePackageConfigHelpers)
 
 set(ZULIB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zulib)
@@ -53,7 +54,8 @@ install(TARGETS zurun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/zurun.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# share/doc/tarvo: what a host author reads first, and hosts to start from.
+# share/doc/tarvo: the language reference and the embedding guide (the manual
+# page and the header point to them), and hosts to start from.
 file(GLOB ZULIB_GUIDES ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
     ${PROJECT_SOURCE_DIR}/README.md ${ZULIB_GUIDES}
@@ -61,4 +63,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
 install(FILES ${PROJECT_SOURCE_DIR}/examples/embed/host.c
     ${PROJECT_SOURCE_DIR}/examples/embed/host.cpp
     ${PROJECT_SOURCE_DIR}/examples/embed/callbacks.c
+    ${PROJECT_SOURCE_DIR}/examples/embed/slices.c
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,7 +1,8 @@
 REM guess.bas - a number guessing game. Type any number to shuffle, then
 REM guess the secret number from 1 to 100; the game answers higher or lower.
-REM Type 0 to give up; the game also gives up when the input runs out,
-REM since INPUT then leaves GUESS% as it was.
+REM Type 0 to give up. The game also gives up when the input runs out (the
+REM end of standard input or of an -r file): INPUT then assigns nothing, so
+REM GUESS% keeps the 0 it was given just before.
 PRINT "Type any number to shuffle:"
 SEED% = 0
 INPUT SEED%

@@ -1,5 +1,6 @@
 // check.cpp - the check every library call of the runner passes through.
-// Owns the runner message table; ends the process on the first failure.
+// Owns the runner message table and the report of where a program failed;
+// ends the process on the first failure.
 #include "check.h"
 
 #include <cstdio>
@@ -30,9 +31,44 @@ const char *const messages[] = {
 
 constexpr int message_count = static_cast<int>(sizeof messages / sizeof messages[0]);
 
-[[noreturn]] void finish(zudll_handle h, const char *text, int status) {
-  std::printf("\n");
-  std::printf("%s", text);
+bool quiet_mode = false;
+
+// Room for one program line, as the runner's other line buffers.
+constexpr int line_size = 4196;
+
+// "PROGRAM:LINE:COLUMN: MESSAGE", the line, and a caret under the column;
+// a TAB in the line stays a TAB under it, so the caret lines up.
+void print_place(zudll_handle h, const char *program, const char *text) {
+  int line = 0;
+  int column = 0;
+  zudll_geterrorpos(h, &line, &column);
+  if (line <= 0) {
+    std::fprintf(stderr, "%s: %s\n", program, text);
+    return;
+  }
+  static char source[line_size];
+  source[0] = '\0';
+  zudll_loadbreakstr(h, line_size, nullptr, source, nullptr);
+  std::fprintf(stderr, "%s:%d:%d: %s\n%s\n", program, line, column, text, source);
+  for (int i = 0; i + 1 < column; ++i) {
+    const bool inside = i < line_size && source[i] != '\0';
+    std::fputc(inside && source[i] == '\t' ? '\t' : ' ', stderr);
+  }
+  std::fputs("^\n", stderr);
+}
+
+[[noreturn]] void finish(zudll_handle h, const char *text, int status,
+                         const char *program = nullptr) {
+  if (!quiet_mode) {
+    std::printf("\n");
+    std::printf("%s", text);
+  }
+  // Standard output first, so that on a terminal the place follows the message.
+  std::fflush(stdout);
+  if (program != nullptr)
+    print_place(h, program, text);
+  else if (quiet_mode)
+    std::fprintf(stderr, "zurun: %s\n", text);
   int deleted = 0;
   zudll_delete(h, &deleted);
   std::exit(status);
@@ -42,6 +78,13 @@ constexpr int message_count = static_cast<int>(sizeof messages / sizeof messages
 
 const char *message_text(int number) {
   return number >= 0 && number < message_count ? messages[number] : "";
+}
+
+void set_quiet(bool quiet) { quiet_mode = quiet; }
+
+void check_program(zudll_handle h, int code, const char *program) {
+  if (code != 0)
+    finish(h, zudll_getmessage(code), code, program);
 }
 
 void check(zudll_handle h, int code, int ok, int number) {

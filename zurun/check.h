@@ -1,5 +1,6 @@
 // check.h - the runner's single failure path and its table of runner messages.
-// Owns nothing but the message texts; every checked library call goes through it.
+// Owns the message texts and the report of where a program failed; every
+// checked library call goes through it.
 #ifndef ZURUN_CHECK_H
 #define ZURUN_CHECK_H
 
@@ -33,6 +34,16 @@ const char *message_text(int number);
 // A call that writes the flag must run before check: the order in which one
 // call's arguments are evaluated is unspecified.
 void check(zudll_handle h, int code, int ok, int number);
+
+// The same for zudll_load and zudll_run of the program file `program`: a
+// failure also goes to standard error as "PROGRAM:LINE:COLUMN: MESSAGE",
+// the form compilers use, followed by the line's text and a caret under
+// the column.
+void check_program(zudll_handle h, int code, const char *program);
+
+// With quiet set, the failure path writes nothing to standard output: the
+// message goes to standard error only (-q).
+void set_quiet(bool quiet);
 
 } // namespace zurun
 

@@ -4,10 +4,14 @@
 #include "userfun.h"
 #include "zulib.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace zurun {
 
@@ -34,6 +38,14 @@ constexpr int lexeme_end_of_line = 12;
 constexpr int lexeme_breakpoint = 16;
 constexpr int lexeme_label = 17;
 
+// Exit status when the program file cannot be read: above every
+// interpreter error code and every runner message number.
+constexpr int exit_unreadable_program = 100;
+
+// What INPUT reads once standard input has ended: nothing, so it assigns
+// nothing, as at the end of an -r file.
+const char no_input[] = "";
+
 struct options {
   bool help = false;
   bool step = false;
@@ -43,6 +55,8 @@ struct options {
   bool break_on = false;
   bool break_before = false;
   bool break_after = false;
+  bool quiet = false;
+  bool version = false;
   std::string program_file;
   std::string output_file;
   std::string input_file;
@@ -63,6 +77,17 @@ char line_before[buffer_size];
 char line_current[buffer_size];
 char line_after[buffer_size];
 
+// An argument that begins with "/" is an absolute path when such a file
+// exists, and a switch only otherwise.
+bool is_switch(const char *arg) {
+  if (arg[0] == '-')
+    return true;
+  if (arg[0] != '/')
+    return false;
+  std::error_code ec;
+  return !std::filesystem::exists(arg, ec);
+}
+
 // A switch starts with "-" or "/" and its letter is the second character.
 // The first argument with a given letter counts; values follow the letter
 // in the same argument. The first non-switch argument names the program.
@@ -71,7 +96,7 @@ options read_options(int argc, char **argv) {
   std::string seen;
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
-    if (arg[0] != '-' && arg[0] != '/') {
+    if (!is_switch(arg)) {
       if (!opt.have_program) {
         opt.have_program = true;
         opt.program_file = arg;
@@ -103,6 +128,8 @@ options read_options(int argc, char **argv) {
     case 'l': opt.budget_on = true; opt.budget = value; break;
     case 'm': opt.memory_on = true; opt.memory = value; break;
     case 'f': opt.files_on = true; opt.files = value; break;
+    case 'q': opt.quiet = true; break;
+    case 'v': opt.version = true; break;
     default: break;
     }
   }
@@ -133,6 +160,9 @@ void print_usage() {
   std::printf("\n-mNNNNNN  - memory limit of the program's data in bytes (default none)");
   std::printf("\n-f0       - no file access: OPEN and KILL fail");
   std::printf("\n-fr       - read-only file access: only OPEN FOR INPUT works");
+  std::printf("\n-q        - quiet: standard output carries only the program's output;"
+              " errors go to standard error");
+  std::printf("\n-v        - print the versions and exit");
 }
 
 // A switch value of decimal digits; -1 for anything else, which the library
@@ -152,12 +182,34 @@ int file_access_mode(const std::string &text) {
   return -1;
 }
 
+void print_versions() {
+  std::printf("%s\n%s\n", zudll_about(), zudll_aboutdll());
+}
+
+// The step dialogue is the user's, not the program's output: with -q it
+// goes to standard error.
+FILE *dialogue = stdout;
+
+// Why the program file cannot be read, or "" when it can. A folder opens
+// but fails at the first read.
+std::string unreadable(const std::string &path) {
+  errno = 0;
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr)
+    return std::strerror(errno != 0 ? errno : ENOENT);
+  std::string why;
+  if (std::fgetc(f) == EOF && std::ferror(f))
+    why = std::strerror(errno != 0 ? errno : EIO);
+  std::fclose(f);
+  return why;
+}
+
 // Asks whether to go on after a step. End of input counts as N, so a run
 // fed from a pipe or file that runs dry ends instead of asking forever.
 bool ask_continue() {
   for (;;) {
-    std::printf("\nDo you want continue? (Y/N):");
-    std::fflush(stdout);
+    std::fprintf(dialogue, "\nDo you want continue? (Y/N):");
+    std::fflush(dialogue);
     char answer = 0;
     if (std::scanf(" %c", &answer) != 1)
       return false;
@@ -183,13 +235,14 @@ public:
     serve_console();
     set_limits();
     register_user_functions(h_);
-    check(h_, zudll_load(h_, opt_.program_file.c_str(), 0), 1, 0);
+    check_program(h_, zudll_load(h_, opt_.program_file.c_str(), 0), opt_.program_file.c_str());
     if (opt_.step)
       zudll_setstep(h_, 1);
     if (opt_.break_on)
       set_requested_break();
     run_loop();
-    final_report();
+    if (!opt_.quiet)
+      final_report();
   }
 
   int start_time() const { return start_time_; }
@@ -266,7 +319,7 @@ private:
       const int code = zudll_run(h_, &stop_code_);
       if (start_time_ == 0)
         start_time_ = zudll_getstarttime(h_);
-      check(h_, code, 1, 0);
+      check_program(h_, code, opt_.program_file.c_str());
       // With a budget of one, a run that stops after a statement or at the
       // next one has run exactly one; a line end in step mode counts one.
       if (stop_code_ == stop_budget || stop_code_ == stop_break_after ||
@@ -279,8 +332,8 @@ private:
         // With only the current buffer given it receives the line
         // just run: the read position is already on the next line.
         zudll_loadbreakstr(h_, buffer_size, nullptr, line_current, nullptr);
-        std::printf("\nString current: ");
-        std::printf("%s", line_current);
+        std::fprintf(dialogue, "\nString current: ");
+        std::fprintf(dialogue, "%s", line_current);
         if (!ask_continue())
           return;
       } else if (stop_code_ == stop_break_before) {
@@ -335,10 +388,15 @@ private:
       check(h_, zudll_restoreinputpointer(h_), 1, 0);
       if (type == lexeme_channel)
         return true;
-      // Out of input: end the run here, as at a break before INPUT.
-      if (!read_input_word())
-        return false;
-      check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
+      // Once standard input has ended, INPUT gets an empty text: it assigns
+      // nothing and the program goes on, so its own out-of-input branch
+      // runs. Standard input is not read again.
+      if (!input_ended_ && !read_input_word())
+        input_ended_ = true;
+      if (input_ended_)
+        check(h_, zudll_setin(h_, no_input, 0), 1, 0);
+      else
+        check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
       return true;
     }
     return false;
@@ -388,6 +446,7 @@ private:
   int start_time_ = 0;
   long long budget_ = 0;    // -l: statements the program may run; 0 none
   long long executed_ = 0;  // statements run so far, counted with -l
+  bool input_ended_ = false;
   std::string keyword_;
 };
 
@@ -411,16 +470,34 @@ void main_procedure(zudll_handle h, int argc, char **argv) {
   std::memset(output_buffer, 0, sizeof output_buffer);
   std::memset(input_buffer, 0, sizeof input_buffer);
   const options opt = read_options(argc, argv);
-  print_banner();
+  if (opt.version) {
+    print_versions();
+    return;
+  }
+  set_quiet(opt.quiet);
+  if (opt.quiet)
+    dialogue = stderr;
+  else
+    print_banner();
   int start_time = 0;
   if (opt.help) {
     print_usage();
   } else if (opt.have_program) {
+    const std::string why = unreadable(opt.program_file);
+    if (!why.empty()) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "zurun: cannot read program file %s: %s\n",
+                   opt.program_file.c_str(), why.c_str());
+      int deleted = 0;
+      zudll_delete(h, &deleted);
+      std::exit(exit_unreadable_program);
+    }
     runner r(h, opt);
     r.run();
     start_time = r.start_time();
   }
-  time_report(h, start_time);
+  if (!opt.quiet)
+    time_report(h, start_time);
 }
 
 } // namespace

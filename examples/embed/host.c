@@ -101,13 +101,15 @@ int main(void) {
     printf("TOTAL = %g\n", (double)total);
   }
 
-  /* A program that fails: report the error by its message and show the
-   * line the run stopped in. */
+  /* A program that fails: report the error by its message, its line and
+   * column, and the text of that line. */
   rc = zudll_load1(h, "X = 1\nY = X / 0\nPRINT Y\n", 0, 1);
   if (rc == 0) rc = run_program(h, out, (int)sizeof out, in, (int)sizeof in);
   if (rc != 0) {
+    int at_line = 0, at_column = 0;
+    zudll_geterrorpos(h, &at_line, &at_column);
     zudll_loadbreakstr(h, (int)sizeof line, NULL, line, NULL);
-    printf("error %d (%s) after line: %s\n", rc, zudll_getmessage(rc), line);
+    printf("error %d (%s) at %d:%d: %s\n", rc, zudll_getmessage(rc), at_line, at_column, line);
   }
 
   zudll_delete(h, &deleted);

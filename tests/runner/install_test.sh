@@ -42,7 +42,7 @@ example_output='A + B = 7
 scaled: 14
 Hello, Tarvo!
 TOTAL = 14
-error 1 (Divide by zero) after line: Y = X / 0'
+error 1 (Divide by zero) at 2:7: Y = X / 0'
 # Runs a host with no help from the environment and checks what it printed.
 check_host() {  # binary expected-output
     local got

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # terminal_test.sh - drives zurun in a real terminal under tmux: types the word
-# for INPUT and answers the step question, then reads the screen.
+# for INPUT and answers the step question, then reads the screen; then ends
+# the input with Ctrl-D at an INPUT and sees the program go on.
 # Usage: terminal_test.sh ZURUN
 set -euo pipefail
 
@@ -23,7 +24,8 @@ printf 'INPUT A\nPRINT A*2\nPRINT 3\n' > "$work/prog.bas"
 tmux -L "$socket" -f /dev/null new-session -d -s run -x 120 -y 50 -c "$work" \
     "'$zurun' -s prog.bas; echo \"exit=\$?\"; sleep 60"
 
-screen() { tmux -L "$socket" capture-pane -p -t run -S -100; }
+target=run
+screen() { tmux -L "$socket" capture-pane -p -t "$target" -S -100; }
 
 # Waits until the screen holds the text $2 times at least (default once).
 wait_for() {
@@ -66,4 +68,20 @@ if grep -qx "3" <<<"$shown"; then
     echo "the run went on after N"
     exit 1
 fi
+
+# Ctrl-D at an INPUT ends standard input: INPUT assigns nothing, the
+# program's own out-of-input branch runs, and zurun asks for nothing more.
+printf 'N = -1\nINPUT N\nIF N < 0 THEN PRINT "no input"\nINPUT M\nPRINT "end"\n' \
+    > "$work/eof.bas"
+# A session of its own on the same server: the first one stays.
+target=eof
+tmux -L "$socket" new-session -d -s eof -x 120 -y 50 -c "$work" \
+    "'$zurun' -q eof.bas; echo \"exit=\$?\"; sleep 60"
+tmux -L "$socket" send-keys -t eof C-d
+wait_for "exit="
+shown=$(screen | sed "s/[[:space:]]*\$//")
+echo "$shown"
+expect "no input"
+expect "end"
+expect "exit=0"
 echo "terminal: passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """zurun_cases.py - runs zurun as a user does, on Tarvo programs with text on
-its standard input, and compares its standard output and exit status with the
-table of cases below. The two time lines are checked for form, then masked.
+its standard input, and compares its standard output, standard error and exit
+status with the table of cases below. The two time lines are checked for
+form, then masked.
 
   zurun_cases.py --list                      names of the cases, one a line
   zurun_cases.py --zurun PATH --case NAME    runs one case; exit 0 when it passes
@@ -32,6 +33,9 @@ USAGE = (
     "\n-mNNNNNN  - memory limit of the program's data in bytes (default none)"
     "\n-f0       - no file access: OPEN and KILL fail"
     "\n-fr       - read-only file access: only OPEN FOR INPUT works"
+    "\n-q        - quiet: standard output carries only the program's output;"
+    " errors go to standard error"
+    "\n-v        - print the versions and exit"
 )
 ASK = "\nDo you want continue? (Y/N):"
 
@@ -60,10 +64,13 @@ def dump(texts=(), floats=(), ints=(), strings=()):
 
 FUN2 = "\nWork int userfun" + dump()
 
-# Each case: args for zurun (the program is prog.bas in the working folder),
-# the program text, the text piped to standard input, files laid beside the
-# program, the expected standard output after the banner, the exit status and
-# files expected afterwards (None: the file must not exist).
+# Each case: args for zurun (the program is prog.bas in the working folder;
+# "{work}" in an argument is that folder's absolute path), the program text,
+# the text piped to standard input, files laid beside the program, the
+# expected standard output after the banner (with quiet=True: the whole
+# standard output, no banner and no times; out_re: a pattern it must match
+# whole), the expected standard error (err; not checked when absent), the
+# exit status and files expected afterwards (None: the file must not exist).
 CASES = [
     dict(name="no_arguments", args=[], out=TIMES),
     dict(name="help_runs_nothing", args=["-?", "prog.bas"], program="PRINT 1\n",
@@ -78,9 +85,50 @@ CASES = [
     dict(name="input_value_missing", args=["prog.bas"],
          program="INPUT A, B\nPRINT A\nPRINT B\n", stdin="3\n",
          out="\nMissing primary", status=5),
-    dict(name="input_end_of_stdin_ends_run", args=["prog.bas"],
-         program="INPUT A\nPRINT A\nINPUT B\nPRINT B\n", stdin="7\n",
-         out="7\n" + report("BREAKBEFOREOPERATOROperator=INPUT", "PRINT A", "INPUT B", "PRINT B")),
+    # At the end of standard input INPUT assigns nothing and the program goes
+    # on, so its own out-of-input branch runs; stdin is not read again.
+    dict(name="input_end_of_stdin_goes_on", args=["prog.bas"],
+         program='REM doubles numbers until the input ends\n10 N = -1\nINPUT N\n'
+                 'IF N < 0 THEN GOTO 90\nPRINT N * 2\nGOTO 10\n90 PRINT "done"\n',
+         stdin="3\n4\n",
+         out="6\n8\ndone\n" + report("ENDFILEEND", "90 PRINT \"done\"", "", "")),
+    dict(name="guess_gives_up_when_input_ends", args=["-q", "prog.bas"],
+         program=open(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                   "..", "..", "examples", "guess.bas")).read(),
+         stdin="42\n50\n", quiet=True,
+         out="Type any number to shuffle:\nI am thinking of a number from 1 to 100.\n"
+             "Your guess:\n50 is too low, go higher.\nYour guess:\n"
+             "You gave up. The number was 87.\n", err=""),
+    dict(name="input_end_of_stdin_every_input", args=["-q", "prog.bas"],
+         program="A = 1\nB = 2\nINPUT A\nINPUT B\nINPUT A, B\nPRINT A; B\n", stdin="7",
+         quiet=True, out="72\n", err=""),
+    dict(name="pipe_quiet", args=["-q", "prog.bas"],
+         program="INPUT A\nINPUT B\nPRINT A + B\n", stdin="3\n4\n", quiet=True,
+         out="7\n", err=""),
+    dict(name="quiet_error_on_stderr_only", args=["-q", "prog.bas"],
+         program="PRINT 1\nC = 1 / 0 + 5\nPRINT C\n", quiet=True, out="1\n",
+         err="prog.bas:2:7: Divide by zero\nC = 1 / 0 + 5\n      ^\n", status=1),
+    dict(name="quiet_runner_message_on_stderr", args=["-q", "-nFOO", "prog.bas"],
+         program="PRINT 1\n", quiet=True, out="",
+         err="zurun: Error name operator in set break before/after mode\n", status=11),
+    dict(name="quiet_step_dialogue_on_stderr", args=["-q", "-s", "prog.bas"],
+         program="PRINT 1\nPRINT 2\n", stdin="y\ny\n", quiet=True, out="1\n2\n",
+         err="\nString current: PRINT 1" + ASK + "\nString current: PRINT 2" + ASK),
+    dict(name="quiet_output_file", args=["-q", "-oout.txt", "prog.bas"],
+         program="PRINT 1\n", quiet=True, out="", err="", expect_files={"out.txt": "1\n"}),
+    dict(name="versions", args=["-v", "prog.bas"], program="PRINT 1\n", quiet=True,
+         out_re=r"[^\n]*v1\.50\n[^\n]*\n[^\n]*\n[^\n]*v1\.00\n[^\n]*\n", err=""),
+    dict(name="absolute_path", args=["-q", "{work}/prog.bas"], program="PRINT 5\n",
+         quiet=True, out="5\n", err=""),
+    dict(name="error_place_tab_and_end_of_line", args=["prog.bas"],
+         program="X = 1\n\tPRINT\tX +\n", out="\nMissing primary", status=5,
+         err="prog.bas:2:11: Missing primary\n\tPRINT\tX +\n\t     \t   ^\n"),
+    dict(name="error_place_at_load", args=["prog.bas"],
+         program='PRINT 1\nREM it\'s late\n', out="\nString do not have right quote",
+         status=57, err="prog.bas:2:7: String do not have right quote\nREM it's late\n      ^\n"),
+    dict(name="error_place_in_gosub", args=["-q", "prog.bas"],
+         program="GOSUB 100\nEND\n100 PRINT 1\nPRINT Y\nRETURN\n", quiet=True, out="1\n",
+         err="prog.bas:4:7: Use variable before definition\nPRINT Y\n      ^\n", status=7),
     dict(name="input_channel_leaves_console", args=["prog.bas"],
          program='OPEN "data.txt" FOR INPUT AS FILE #1\nINPUT #1, A\nPRINT A\n',
          files={"data.txt": "8\n"},
@@ -123,9 +171,14 @@ CASES = [
          program="PRINT 1\nINPUT A\nPRINT A\n", stdin="9\n",
          out="1\n9\n" + report("ENDFILEEND", "PRINT A", "", "")),
     dict(name="syntax_error", args=["prog.bas"], program="PRINT 1\n)\n",
-         out="1\n\nSintax error", status=3),
-    dict(name="missing_program_file", args=["nothere.bas"],
-         out=report("ENDFILEEND", "", "", "")),
+         out="1\n\nSintax error", status=3, err="prog.bas:2:1: Sintax error\n)\n^\n"),
+    dict(name="missing_program_file", args=["nothere.bas"], out="", status=100,
+         err="zurun: cannot read program file nothere.bas: No such file or directory\n"),
+    dict(name="missing_program_file_quiet", args=["-q", "nothere.bas"], quiet=True, out="",
+         status=100,
+         err="zurun: cannot read program file nothere.bas: No such file or directory\n"),
+    dict(name="folder_as_program", args=["-q", "."], quiet=True, out="", status=100,
+         err="zurun: cannot read program file .: Is a directory\n"),
     dict(name="user_fun1", args=["prog.bas"],
          program='DIM ARRAYFORUSERFUN1(2,3,1)\nA = USER_FUN1(1.5, 2, "x")\n'
                  "PRINT A\nPRINT VARFORUSERFUN1\nPRINT ARRAYFORUSERFUN1(2,3,1)\n",
@@ -199,24 +252,34 @@ def run_case(zurun, case):
         for name, text in case.get("files", {}).items():
             with open(os.path.join(work, name), "wb") as f:
                 f.write(text.encode("latin-1"))
-        proc = subprocess.run([zurun] + case["args"], cwd=work,
+        args = [a.replace("{work}", work) for a in case["args"]]
+        proc = subprocess.run([zurun] + args, cwd=work,
                               input=case.get("stdin", "").encode("latin-1"),
                               capture_output=True, timeout=60)
         out = proc.stdout.decode("latin-1")
+        err = proc.stderr.decode("latin-1")
         problems = []
-        head, sep, rest = out.partition(BANNER_END)
-        if not sep or not head.startswith("\n") or not re.search(r"v1\.50.*\n.*v1\.00", head, re.S):
-            problems.append("banner missing or not the interpreter's and library's texts")
-        try:
-            rest = mask_times(rest)
-        except AssertionError as err:
-            problems.append(str(err))
-        want = case["out"]
-        if rest != want:
+        if case.get("quiet"):
+            rest = out
+        else:
+            head, sep, rest = out.partition(BANNER_END)
+            if not sep or not head.startswith("\n") or not re.search(r"v1\.50.*\n.*v1\.00", head, re.S):
+                problems.append("banner missing or not the interpreter's and library's texts")
+            try:
+                rest = mask_times(rest)
+            except AssertionError as failure:
+                problems.append(str(failure))
+        if "out_re" in case:
+            if not re.fullmatch(case["out_re"], rest):
+                problems.append(f"standard output {rest!r} does not match {case['out_re']!r}")
+        elif rest != case["out"]:
+            want = case["out"]
             diff = difflib.unified_diff(want.splitlines(True), rest.splitlines(True),
                                         "expected", "zurun", lineterm="")
             problems.append("standard output differs:\n" + "".join(diff)
                             + f"\nexpected {want!r}\nzurun    {rest!r}")
+        if "err" in case and err != case["err"]:
+            problems.append(f"standard error differs:\nexpected {case['err']!r}\nzurun    {err!r}")
         status = case.get("status", 0)
         if proc.returncode != status:
             problems.append(f"exit status {proc.returncode}, expected {status}")

@@ -146,7 +146,20 @@ ZULIB_API int zudll_loadbreakstr(zudll_handle h, int size, char *before, char *c
       if (b != nullptr && size > 0) b[0] = '\0';
     return 0;
   }
-  return barrier([&] { extract_lines(*c->current_source, size, before, current, after); });
+  // After a failed load or run the lines are those around the error, which
+  // may lie before the read position (an error found at a line's end).
+  const zu_text_point &e = c->interpreter->error_point;
+  const zu_pos *at = e.line > 0 ? &e.lexeme : nullptr;
+  return barrier([&] { extract_lines(*c->current_source, size, before, current, after, at); });
+}
+
+ZULIB_API int zudll_geterrorpos(zudll_handle h, int *line, int *column) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  const zu_text_point &e = c->interpreter->error_point;
+  if (line) *line = e.line;
+  if (column) *column = e.line > 0 ? e.column : 0;
+  return 0;
 }
 
 }  // extern "C"

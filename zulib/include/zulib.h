@@ -1,6 +1,8 @@
 /*
  * zulib.h - the embedding interface of the Tarvo BASIC interpreter: the whole
  * manual a host needs to create instances, feed them programs and run them.
+ * The language the programs are written in, and what every error code means,
+ * is described in docs/language.md; docs/embedding.md is the guide.
  *
  * CONVENTIONS
  *
@@ -589,10 +591,32 @@ ZULIB_API int zudll_restoreinputpointer(zudll_handle h);
  * rest goes to the next buffer; size 0 or below fills nothing. Each non-null
  * buffer must hold `size` bytes. When the position is on the first line,
  * before gets line 1, current line 2 and after line 3; past the last line a
- * buffer gets "". Before any load every non-null buffer gets "". The read
- * position is unchanged afterwards. Returns 0, or 9. */
+ * buffer gets "". Before any load every non-null buffer gets "". After a
+ * load or run that returned an error (until the next load or run), the
+ * lines are those around the error's place instead (zudll_geterrorpos), and
+ * every buffer gets its own line whether the others are null or not:
+ * `current` the line of the error, `before` the line before it ("" when the
+ * error is on line 1) and `after` the line after it. The read position
+ * is unchanged afterwards. Returns 0, or 9. */
 ZULIB_API int zudll_loadbreakstr(zudll_handle h, int size, char *before, char *current,
                                  char *after);
+
+/* Where the last zudll_load, zudll_load1 or zudll_run of the instance
+ * failed: *line and *column (both from 1) of the lexeme where the error
+ * arose. Lines are counted as the lexer counts them (CR LF, LF CR, a lone CR
+ * and a lone LF each end one line); columns count bytes from 1, a TAB as
+ * one. An error found at the end of a line (an expression cut short) is at
+ * the column just after the line's last character; a failed operation
+ * (divide by zero, a string in arithmetic) is at its operator; an IF
+ * without ENDIF (70) or a FOR without NEXT (66) at the end of the IF's or
+ * FOR's line. An error of INPUT or READ is at the statement's variable
+ * list, since the value that failed is not program text. Both are 0 when
+ * the last load or run succeeded, before any load or run, and after a load
+ * of an empty program. Each zudll_load, zudll_load1 and zudll_run clears
+ * them as it begins; no other call changes them. Returns 0 or, for an
+ * unknown handle, 9 with nothing written. What each code means and what
+ * causes it: docs/language.md. */
+ZULIB_API int zudll_geterrorpos(zudll_handle h, int *line, int *column);
 
 /* ---- Variables and arrays by name -------------------------------------- */
 

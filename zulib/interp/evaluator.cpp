@@ -45,7 +45,7 @@ class depth_guard {
 // returns whichever operand now holds the result; that one ends in `left`
 // and the other is destroyed, so no value is allocated per operator. The
 // divisor is tested before the kinds meet: a string divisor reports 51.
-void apply(int op, zu_savewrapper &left, zu_savewrapper &right) {
+void combine(int op, zu_savewrapper &left, zu_savewrapper &right) {
   zu_var *l = left.get();
   zu_var *r = right.get();
   zu_var *result;
@@ -65,6 +65,12 @@ void apply(int op, zu_savewrapper &left, zu_savewrapper &right) {
     left.reset();
     left.setptr(right.release());
   }
+}
+
+// The operation of the operator read at `at`; when it fails, the operator
+// is the place of the error, not the lexeme after its right operand.
+void apply(zu_lex &lex, const zu_pos &at, int op, zu_savewrapper &left, zu_savewrapper &right) {
+  lex.blame(at, [&] { combine(op, left, right); });
 }
 
 // Decimal digits; a value beyond 2147483647 saturates to it, as the
@@ -128,9 +134,10 @@ void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
   zu_savewrapper right;
   while (lex.kind() == LK_PLUS || lex.kind() == LK_MINUS) {
     int op = lex.kind();
+    zu_pos at = lex.lexeme_start();
     lex.next();
     evaluate_term(lex, right);
-    apply(op, slot, right);
+    apply(lex, at, op, slot, right);
   }
 }
 
@@ -139,9 +146,10 @@ void evaluate_term(zu_lex &lex, zu_savewrapper &slot) {
   zu_savewrapper right;
   while (lex.kind() == LK_MUL || lex.kind() == LK_DIV) {
     int op = lex.kind();
+    zu_pos at = lex.lexeme_start();
     lex.next();
     evaluate_power(lex, right);
-    apply(op, slot, right);
+    apply(lex, at, op, slot, right);
   }
 }
 
@@ -150,9 +158,10 @@ void evaluate_power(zu_lex &lex, zu_savewrapper &slot) {
   evaluate_primary(lex, slot);
   zu_savewrapper right;
   while (lex.kind() == LK_POW) {
+    zu_pos at = lex.lexeme_start();
     lex.next();
     evaluate_primary(lex, right);
-    apply(LK_POW, slot, right);
+    apply(lex, at, LK_POW, slot, right);
   }
 }
 
@@ -167,11 +176,13 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       lex.next();
       evaluate_expression(lex, slot);
       return;
-    case LK_MINUS:
+    case LK_MINUS: {
+      zu_pos at = lex.lexeme_start();
       lex.next();
       evaluate_power(lex, slot);
-      slot.get()->negate();
+      lex.blame(at, [&] { slot.get()->negate(); });
       return;
+    }
     case LK_LPAREN:
       lex.next();
       evaluate_expression(lex, slot);

@@ -20,10 +20,11 @@ void stmt_assignment(zu_lex &lex) {
   if (target == nullptr) raise(E_SYNTAX);
   zu_savewrapper *slot = target->value_slot();
   if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
+  zu_pos equals = lex.lexeme_start();  // the place of a failed conversion
   lex.next();
   zu_savewrapper value;
   evaluate_expression(lex, value);
-  slot->get()->assign(*value.get());
+  lex.blame(equals, [&] { slot->get()->assign(*value.get()); });
 }
 
 // LET only introduces the assignment the run loop finds next.

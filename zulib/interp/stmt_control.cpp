@@ -29,12 +29,14 @@ bool text_is(const zu_lex &lex, const char *word) {
 // nested block, closed by its ENDIF; comments are passed over whole.
 void skip_to_word(zu_lex &lex, const char *first, const char *second) {
   zu_pos origin = lex.tell();
+  zu_pos from = lex.lexeme_start();  // on the IF's line: the place of error 70
   int depth = 0;
   for (int k = lex.next();; k = lex.next()) {
     if (is_rem(lex)) {
       lex.skip_line();
     } else if (k == LK_EOT) {
       lex.seek(origin);
+      lex.mark_error(from);
       raise(E_NO_ENDIF);
     } else if (depth == 0 && (text_is(lex, first) || (second != nullptr && text_is(lex, second)))) {
       lex.next();
@@ -73,9 +75,11 @@ const zu_type_name &loop_key(zu_varbase &counter, bool element, zu_type_name &bu
 // comment does not.
 void skip_loop(zu_lex &lex, const zu_type_name &key) {
   zu_pos origin = lex.tell();
+  zu_pos from = lex.lexeme_start();  // on the FOR's line: the place of error 66
   for (int k = lex.kind();; k = lex.next()) {
     if (k == LK_EOT) {
       lex.seek(origin);
+      lex.mark_error(from);
       raise(E_NO_NEXT);
     }
     if (is_rem(lex)) {

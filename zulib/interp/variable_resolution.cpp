@@ -46,9 +46,13 @@ zu_index_vector read_index_list(zu_lex &lex) {
   for (;;) {
     if (count == kMaxDimensions) raise(E_TOO_MANY_DIMS);
     zu_savewrapper slot;
+    zu_pos at = lex.lexeme_start();  // a bad value is placed at its expression
     evaluate_expression(lex, slot);
-    std::int32_t v = slot.get()->get_int();
-    if (v <= 0) raise(E_DIM_NEGATIVE);
+    std::int32_t v = 0;
+    lex.blame(at, [&] {
+      v = slot.get()->get_int();
+      if (v <= 0) raise(E_DIM_NEGATIVE);
+    });
     values[count++] = static_cast<unsigned>(v);
     if (lex.kind() == LK_RPAREN) break;
     if (lex.kind() != LK_COMMA) raise(E_DIM_COMMA);

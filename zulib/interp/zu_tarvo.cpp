@@ -101,8 +101,22 @@ void zu_tarvo::clear_program_state(bool everything) {
   }
 }
 
+void zu_tarvo::begin_error_tracking() {
+  error_point = zu_text_point{};
+  program_lexer.clear_error_mark();
+}
+
+// Called while an error unwinds a load or a run, with the program lexer
+// still on the lexeme where it arose.
+void zu_tarvo::note_error_place() {
+  std::istream *s = program_lexer.stream();
+  if (s == nullptr) return;
+  error_point = locate(*s, program_lexer.rewind_position(), program_lexer.error_start());
+}
+
 void zu_tarvo::load(std::istream *program, bool clear_all) {
   zu_timekeeper clock(&start_time, &stop_time);
+  begin_error_tracking();
   program_lexer.attach(program);
   if (program == nullptr) return;
   try {
@@ -118,6 +132,7 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   } catch (...) {
     // A program scanned only in part is not run: the instance behaves as
     // if nothing were loaded until the next load succeeds.
+    note_error_place();
     program_lexer.attach(nullptr);
     throw;
   }
@@ -185,6 +200,16 @@ inline bool begins_statement(int k) {
 
 int zu_tarvo::run() {
   zu_timekeeper clock(&start_time, &stop_time);
+  begin_error_tracking();
+  try {
+    return run_statements();
+  } catch (...) {
+    note_error_place();
+    throw;
+  }
+}
+
+int zu_tarvo::run_statements() {
   zu_lex &lex = program_lexer;
   const std::uint64_t budget = statement_budget;
   std::uint64_t executed = 0;

@@ -104,6 +104,10 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // Host function callbacks in progress and the error one asked for.
   zu_host_calls host_calls;
+  // Where the last load or run failed: the lexeme's line and column (from
+  // 1) and its stream position; line 0 when the last load or run did not
+  // fail or the place is unknown. Cleared when a load or run begins.
+  zu_text_point error_point;
 
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;
@@ -120,6 +124,9 @@ class zu_tarvo : public zu_names, public zu_keywords {
   void collect_data();
 
   zudll_handle handle_ = 0;
+  int run_statements();
+  void begin_error_tracking();
+  void note_error_place();
 };
 
 // The interpreter behind a lexer of one of its own streams, or null for a

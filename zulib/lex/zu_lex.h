@@ -107,6 +107,30 @@ class zu_lex {
   // Reads lexemes up to an end of line or the end of text, which stays current.
   void skip_line();
 
+  // Where an error arose, for the host that shows it: by default the
+  // current lexeme, or an earlier lexeme marked as the culprit (the
+  // operator whose operation failed, the IF or FOR that found no end). The
+  // first mark after clear_error_mark wins, so an inner failure keeps its
+  // own place as the error unwinds through outer ones.
+  void mark_error(zu_pos p) {
+    if (!error_marked_) {
+      error_start_ = p;
+      error_marked_ = true;
+    }
+  }
+  void clear_error_mark() { error_marked_ = false; }
+  // Runs f; when it fails, the lexeme that began at `at` is the place.
+  template <class F>
+  void blame(const zu_pos &at, F &&f) {
+    try {
+      f();
+    } catch (...) {
+      mark_error(at);
+      throw;
+    }
+  }
+  zu_pos error_start() const { return error_marked_ ? error_start_ : lexeme_start_; }
+
   // Looks a name lexeme up again, for a reader that met the name earlier
   // than it uses it (the DATA reader); other kinds are left alone.
   void reclassify();
@@ -137,6 +161,8 @@ class zu_lex {
   zu_vararray *array_ = nullptr;
   zu_pos lexeme_start_{0};
   zu_pos rewind_{0};
+  zu_pos error_start_{0};
+  bool error_marked_ = false;
   std::istream *stream_ = nullptr;
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
 };
@@ -144,6 +170,21 @@ class zu_lex {
 // Fills up to three buffers with the program lines around the stream's
 // position; the stream's position is the same afterwards. Absent buffers or
 // a size below 1 take no line.
-void extract_lines(std::istream &s, int size, char *before, char *current, char *after);
+// With `at`, the lines are those around `at` instead of the stream's
+// position, each buffer takes its own line whether the others are given or
+// not, and `at` on the first line gives an empty line before it.
+void extract_lines(std::istream &s, int size, char *before, char *current, char *after,
+                   const zu_pos *at = nullptr);
+
+// Line and column (both from 1) of the lexeme that starts at `at`, or of
+// the blanks before it, in the text that starts at `from`; line ends are
+// counted as the lexer reads them. The stream's position and state are the
+// same afterwards.
+struct zu_text_point {
+  int line = 0;
+  int column = 0;
+  zu_pos lexeme{0};  // where the lexeme itself starts, after the blanks
+};
+zu_text_point locate(std::istream &s, zu_pos from, zu_pos at);
 
 }  // namespace zu

@@ -1,5 +1,6 @@
-// zu_lines.cpp - the source lines around a stream position, for a host that
-// shows where a run stopped. Line ends pair up as the lexer pairs them.
+// zu_lines.cpp - the source lines around a stream position, and the line and
+// column of a position, for a host that shows where a run stopped or failed.
+// Line ends pair up as the lexer pairs them.
 #include "lex/zu_lex.h"
 
 namespace zu {
@@ -59,7 +60,8 @@ class line_walker {
   }
 
   // Skips the line end at m (if any), then copies one line, or what of it
-  // fits in size-1 characters, and terminates it. Returns where it stopped.
+  // fits in size-1 characters, and terminates it; with no buffer the line
+  // is passed over the same way. Returns where it stopped.
   mark fill(mark m, int size, char *out) {
     off p = m.pos;
     if (m.on_line_end) p += line_end_length(p);
@@ -67,9 +69,9 @@ class line_walker {
     for (; n < size - 1; ++n, ++p) {
       int c = at(p);
       if (c == traits::eof() || is_line_end(c)) break;
-      out[n] = traits::to_char_type(c);
+      if (out != nullptr) out[n] = traits::to_char_type(c);
     }
-    out[n] = '\0';
+    if (out != nullptr) out[n] = '\0';
     return {p, is_line_end(at(p))};
   }
 
@@ -79,22 +81,75 @@ class line_walker {
 
 }  // namespace
 
-void extract_lines(std::istream &s, int size, char *before, char *current, char *after) {
+void extract_lines(std::istream &s, int size, char *before, char *current, char *after,
+                   const zu_pos *at) {
   std::streambuf *sb = s.rdbuf();
   if (sb == nullptr) return;
   s.clear();
   std::streampos start = sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
   if (start == std::streampos(off(-1))) return;
   line_walker w(sb);
-  mark m = w.step_back(off(start));
-  m = w.step_back(m.pos);
+  mark m = w.step_back(off(at != nullptr ? *at : start));
   char *buffers[3] = {before, current, after};
-  for (char *b : buffers) {
-    if (b == nullptr || size <= 0) continue;
-    m = w.fill(m, size, b);
+  if (at == nullptr) {
+    m = w.step_back(m.pos);
+    for (char *b : buffers) {
+      if (b == nullptr || size <= 0) continue;
+      m = w.fill(m, size, b);
+    }
+  } else if (size > 0) {
+    // Around a given place each buffer gets its own line, given or not:
+    // `current` is always the place's line, and on the first line the
+    // line before it is empty.
+    if (m.on_line_end) {
+      m = w.step_back(m.pos);
+      m = w.fill(m, size, before);
+    } else if (before != nullptr) {
+      before[0] = '\0';
+    }
+    m = w.fill(m, size, current);
+    w.fill(m, size, after);
   }
   s.clear();
   sb->pubseekpos(start, std::ios_base::in);
+}
+
+zu_text_point locate(std::istream &s, zu_pos from, zu_pos at) {
+  zu_text_point point;
+  std::streambuf *sb = s.rdbuf();
+  if (sb == nullptr) return point;
+  std::ios_base::iostate state = s.rdstate();
+  std::streampos start = sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  if (start == std::streampos(off(-1))) return point;
+  if (off(at) < off(from)) return point;
+  line_walker w(sb);
+  off end = off(at);
+  // Blanks before a lexeme belong to the lexeme's start, not its place.
+  while (true) {
+    int c = w.at(end);
+    if (c != ' ' && c != '\t' && c != '\f') break;
+    ++end;
+  }
+  int line = 1;
+  off line_start = off(from);
+  for (off p = off(from); p < end;) {
+    int c = w.at(p);
+    if (c == traits::eof()) break;
+    if (is_line_end(c)) {
+      p += w.line_end_length(p);
+      ++line;
+      line_start = p;
+    } else {
+      ++p;
+    }
+  }
+  point.line = line;
+  point.column = static_cast<int>(end - line_start) + 1;
+  point.lexeme = std::streampos(end);
+  s.clear();
+  sb->pubseekpos(start, std::ios_base::in);
+  s.setstate(state);
+  return point;
 }
 
 }  // namespace zu

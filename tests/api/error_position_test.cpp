@@ -1,0 +1,156 @@
+// error_position_test.cpp - where a failed load or run says the error is:
+// zudll_geterrorpos and the lines zudll_loadbreakstr shows after an error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host_fixture.h"
+#include "zulib.h"
+
+namespace {
+
+struct place_case {
+  const char *name;
+  const char *program;
+  bool at_load;  // the load fails; otherwise the run does
+  int error;
+  int line;
+  int column;
+  const char *before;
+  const char *current;
+  const char *after;
+};
+
+void PrintTo(const place_case &c, std::ostream *os) { *os << c.name; }
+
+const place_case kCases[] = {
+    // Load errors: the lexical ones anywhere in the text, comments included.
+    {"UnterminatedString", "PRINT 1\nPRINT \"abc\nPRINT 2\n", true, 57, 2, 7, "PRINT 1",
+     "PRINT \"abc", "PRINT 2"},
+    {"ApostropheInComment", "REM it's late\nPRINT 1\n", true, 57, 1, 7, "", "REM it's late",
+     "PRINT 1"},
+    {"RangeInComment", "PRINT 1\nREM from 0..1\n", true, 54, 2, 10, "PRINT 1", "REM from 0..1", ""},
+    {"DuplicateLabel", "PRINT 1\n10 PRINT 2\n  10 PRINT 3\n", true, 10, 3, 3, "10 PRINT 2",
+     "  10 PRINT 3", ""},
+    // Run errors at the start, in the middle and at the end of a line.
+    {"StartOfLine", "PRINT 1\n)\nPRINT 2\n", false, 3, 2, 1, "PRINT 1", ")", "PRINT 2"},
+    {"DivideInTheMiddle", "A = 1\nC = A / 0 + 5\nPRINT C\n", false, 1, 2, 7, "A = 1",
+     "C = A / 0 + 5", "PRINT C"},
+    {"DivideAtTheEnd", "A = 1\nC = A / 0\nPRINT C\n", false, 1, 2, 7, "A = 1", "C = A / 0",
+     "PRINT C"},
+    {"StringArithmetic", "X = 2 * 3 + \"a\"\n", false, 52, 1, 11, "", "X = 2 * 3 + \"a\"", ""},
+    {"PowerOfString", "X = 2 ^ \"a\"\n", false, 52, 1, 7, "", "X = 2 ^ \"a\"", ""},
+    {"StoreNumberInString", "S$ = 5\n", false, 52, 1, 4, "", "S$ = 5", ""},
+    {"IndexZero", "DIM A(3)\nA(2 - 2) = 1\n", false, 29, 2, 3, "DIM A(3)", "A(2 - 2) = 1", ""},
+    {"StringSize", "DIM A(2, \"x\")\n", false, 76, 1, 10, "", "DIM A(2, \"x\")", ""},
+    {"MinusString", "X$ = -\"a\"\n", false, 50, 1, 6, "", "X$ = -\"a\"", ""},
+    {"CutShortAtLineEnd", "PRINT 1 +\nPRINT 2\n", false, 5, 1, 10, "", "PRINT 1 +", "PRINT 2"},
+    {"MissingParenthesis", "PRINT 1\nX = (1 + 2\n", false, 4, 2, 11, "PRINT 1", "X = (1 + 2", ""},
+    {"LastLineWithoutLineEnd", "PRINT 1\nPRINT 2 +", false, 5, 2, 10, "PRINT 1", "PRINT 2 +", ""},
+    {"UndefinedOnFirstLine", "PRINT Z\nPRINT 2\n", false, 7, 1, 7, "", "PRINT Z", "PRINT 2"},
+    {"InsideGosub", "GOSUB 100\nEND\n100 X = 1\nPRINT Y\nRETURN\n", false, 7, 4, 7, "100 X = 1",
+     "PRINT Y", "RETURN"},
+    {"MissingLabel", "PRINT 1\nGOTO 500\n", false, 12, 2, 6, "PRINT 1", "GOTO 500", ""},
+    // Line ends as the lexer reads them; a TAB is one column.
+    {"CrLf", "PRINT 1\r\nPRINT 2\r\n\r\nPRINT Z\r\n", false, 7, 4, 7, "", "PRINT Z", ""},
+    {"LoneCr", "PRINT 1\rPRINT Z\r", false, 7, 2, 7, "PRINT 1", "PRINT Z", ""},
+    {"LfCr", "PRINT 1\n\rPRINT Z", false, 7, 2, 7, "PRINT 1", "PRINT Z", ""},
+    {"Tabs", "\tPRINT\tZ\n", false, 7, 1, 8, "", "\tPRINT\tZ", ""},
+    // Errors found after reading on: at the statement that started the search.
+    {"IfWithoutEndif", "PRINT 1\nIF 1 > 2 THEN\nPRINT 2\n", false, 70, 2, 14, "PRINT 1",
+     "IF 1 > 2 THEN", "PRINT 2"},
+    {"ForWithoutNext", "FOR I = 3 TO 1\nPRINT I\n", false, 66, 1, 15, "", "FOR I = 3 TO 1",
+     "PRINT I"},
+};
+
+class ErrorPosition : public ::testing::TestWithParam<place_case> {};
+
+TEST_P(ErrorPosition, NamesTheLineAndColumn) {
+  const place_case &c = GetParam();
+  apitest::Host host;
+  int rc = host.load(c.program);
+  if (!c.at_load) {
+    ASSERT_EQ(rc, 0);
+    rc = -host.run_to_end();
+  }
+  ASSERT_EQ(rc, c.error);
+  int line = -1, column = -1;
+  ASSERT_EQ(zudll_geterrorpos(host.h, &line, &column), 0);
+  EXPECT_EQ(line, c.line);
+  EXPECT_EQ(column, c.column);
+  char before[64], current[64], after[64];
+  ASSERT_EQ(zudll_loadbreakstr(host.h, 64, before, current, after), 0);
+  EXPECT_STREQ(before, c.before);
+  EXPECT_STREQ(current, c.current);
+  EXPECT_STREQ(after, c.after);
+  // Each buffer gets its own line, also when the others are not given.
+  ASSERT_EQ(zudll_loadbreakstr(host.h, 64, nullptr, current, nullptr), 0);
+  EXPECT_STREQ(current, c.current);
+  ASSERT_EQ(zudll_loadbreakstr(host.h, 64, nullptr, nullptr, after), 0);
+  EXPECT_STREQ(after, c.after);
+  ASSERT_EQ(zudll_loadbreakstr(host.h, 64, before, nullptr, nullptr), 0);
+  EXPECT_STREQ(before, c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorPosition, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The place lasts until the next load or run, and only a failure sets it.
+TEST(ErrorPositionLifetime, ClearedByTheNextLoadOrRun) {
+  apitest::Host host;
+  int line = -1, column = -1;
+  ASSERT_EQ(zudll_geterrorpos(host.h, &line, &column), 0);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(column, 0);
+
+  ASSERT_EQ(host.load("PRINT 1\nPRINT Z\nPRINT 3\n"), 0);
+  EXPECT_EQ(host.run_to_end(), -7);
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 2);
+  // Reading the lines leaves it alone.
+  char current[32];
+  zudll_loadbreakstr(host.h, 32, nullptr, current, nullptr);
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 7);
+
+  // The next run goes on where the failure left the program and succeeds.
+  EXPECT_EQ(host.run_to_end(), 1);
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(column, 0);
+
+  ASSERT_EQ(host.load("PRINT \"x\n"), 57);
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 1);
+  ASSERT_EQ(host.load("PRINT 1\n"), 0);
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(column, 0);
+}
+
+TEST(ErrorPositionLifetime, UnknownHandleWritesNothing) {
+  int line = 5, column = 6;
+  EXPECT_EQ(zudll_geterrorpos(0, &line, &column), 9);
+  EXPECT_EQ(line, 5);
+  EXPECT_EQ(column, 6);
+  apitest::Host host;
+  EXPECT_EQ(zudll_geterrorpos(host.h, nullptr, nullptr), 0);
+}
+
+// Errors in the values INPUT and READ take are placed at the statement.
+TEST(ErrorPositionLifetime, InputAndReadErrorsNameTheirStatement) {
+  apitest::Host host;
+  zudll_setin(host.h, "1,)", 0);
+  ASSERT_EQ(host.load("PRINT 1\nINPUT A, B\n"), 0);
+  EXPECT_EQ(host.run_to_end(), -5);
+  int line = 0, column = 0;
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 2);
+  ASSERT_EQ(host.load("READ A\nREAD S$\nDATA 1, 2\n"), 0);
+  EXPECT_EQ(host.run_to_end(), -52);
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 2);
+}
+
+}  // namespace
