@@ -381,10 +381,10 @@ ZULIB_API int zudll_createvar(zudll_handle h, const char *name);
  * is replaced, and a pointer obtained from zudll_getarraysize for it becomes
  * invalid. `dims` must hold `count` entries. Returns 0; 9; 79 "Array
  * dimension less than zero" for a count of 0 or below, a null dims, a size
- * of 0, more than 16777216 elements in all, or memory that cannot be had;
- * 26 for more than 20 dimensions; 15 from inside a callback when an array of
- * that name exists (a new name works). On any error an existing array of
- * that name is left unchanged. */
+ * of 0, or more than 16777216 elements in all; 11 when memory cannot be
+ * had; 26 for more than 20 dimensions; 15 from inside a callback when an
+ * array of that name exists (a new name works). On any error an existing
+ * array of that name is left unchanged, its values included. */
 ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count,
                                 const unsigned *dims);
 
@@ -468,7 +468,7 @@ ZULIB_API int zudll_clrtablfun(zudll_handle h);
  * May be called at any time while h is live, also from inside a callback;
  * a record replaced during a run is destroyed when the run returns, so
  * replacing even the function being called is safe. Returns 0, 9, or 11
- * when memory is exhausted. */
+ * when memory is exhausted; a function of that name then stays as it was. */
 ZULIB_API int zudll_setfun1(zudll_handle h, const char *name, zudll_userfun1 fn, int *replaced);
 ZULIB_API int zudll_setfun2(zudll_handle h, const char *name, zudll_userfun2 fn, int *replaced);
 ZULIB_API int zudll_setfun3(zudll_handle h, const char *name, zudll_userfun3 fn, int flag,

@@ -1,6 +1,7 @@
 // stmt_control.cpp - IF/ELSE/ENDIF, FOR/NEXT, GOTO/GOSUB/RETURN, STOP, END
 // and REM: the statements that jump, skip or end, all by seeking the program.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "interp/evaluator.h"
@@ -185,10 +186,13 @@ void stmt_for(zu_lex &lex) {
   zu_int zero(0);
   auto test = static_cast<unsigned char>(step.get()->compare(zero, C_LT) ? C_GE : C_LE);
 
-  auto *record = new zu_forfor(key, lex.lexeme_start(), nullptr, nullptr, test);
-  record->limit = limit.release();
-  record->step = step.release();
+  // The record is whole before it replaces the counter's old one.
+  auto made = std::make_unique<zu_forfor>(key, lex.lexeme_start(), nullptr, nullptr, test);
+  made->limit = limit.release();
+  made->step = step.release();
+  zu_forfor *record = made.get();
   t.for_records.insert_replace(record);
+  made.release();
 
   if (slot->get()->compare(*record->limit, record->test)) return;
   skip_loop(lex, key);

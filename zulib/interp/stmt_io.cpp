@@ -129,7 +129,8 @@ void stmt_open(zu_lex &lex) {
   // stream failed, so PRINT to it raises 81 and INPUT from it reads nothing.
   if (usable) file->stream.open(name, mode);
   if (!file->stream.is_open()) file->stream.setstate(std::ios_base::failbit);
-  files.insert(file.release());
+  files.insert(file.get());
+  file.release();
 }
 
 void stmt_close(zu_lex &lex) {

@@ -26,9 +26,17 @@ zu_file *zu_filetable::remove(std::int32_t number) {
   return f;
 }
 
+// The new record is linked first (the one allocation), so that a failure
+// leaves the table and the caller's record as they were.
 void zu_filetable::insert(zu_file *record) {
-  delete remove(record->number);
+  zu_file *old = find(record->number);
   hash_.bucket(low_byte(record->number)).push_front(record);
+  if (old != nullptr) {
+    auto &b = hash_.bucket(low_byte(record->number));
+    b.find(1, b.count() - 1, [&](void *p) { return p == old; });
+    b.remove();
+    delete old;
+  }
 }
 
 void zu_filetable::close_all() {

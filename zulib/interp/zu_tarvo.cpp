@@ -120,7 +120,9 @@ void zu_tarvo::collect_labels() {
     if (k == LK_DEC) {
       if (labels.find_named(lex.text(), lex.text_length()))
         raise(E_DUP_LABEL);
-      labels.insert_front(new zu_label(lex.text(), lex.text_length() - 1, eol_start));
+      auto label = std::make_unique<zu_label>(lex.text(), lex.text_length() - 1, eol_start);
+      labels.insert_front(label.get());
+      label.release();
     } else {
       lex.back_to_lexeme_start();
     }
