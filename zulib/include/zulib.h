@@ -129,8 +129,11 @@ ZULIB_API zudll_handle zudll_create(void);
  * output complete), forgets its variables and functions. Afterwards the
  * handle is unknown to every function. Returns 0 with *deleted = 1 when h was
  * live, 0 with *deleted = 0 for 0 or an unknown handle (harmless; other
- * instances are untouched). From inside a callback on h it is refused: 15
- * with *deleted = 0; delete after zudll_run has returned. */
+ * instances are untouched). Returns 81 "Error wrire to output stream" with
+ * *deleted = 1 when a file channel's final write failed (a full disk, say):
+ * the instance is gone all the same, but output the program wrote was lost.
+ * From inside a callback on h it is refused: 15 with *deleted = 0; delete
+ * after zudll_run has returned. */
 ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
 
 /* Loads the program file `filename`, read in binary mode, whole, at this
@@ -143,8 +146,11 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
  * Host functions and console redirections survive every load.
  * Returns 0; 9 unknown handle; 15 from inside a callback; 10 "Duplicate
  * label in program" or a lexical error (6, 54, 55, 56, 57) found anywhere in
- * the text. After a failed load nothing is loaded (runs return stop code 5)
- * until a load succeeds. */
+ * the text; 11 when memory ran out. After a failed load nothing is loaded
+ * (runs return stop code 5) until a load succeeds. With clearall nonzero it
+ * may also return 81 "Error wrire to output stream": a file channel it
+ * closed lost output in its final write; the program is loaded all the same
+ * and runs. */
 ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall);
 
 /* Loads a program from memory: `length` bytes of `text`, or up to its NUL
@@ -441,7 +447,9 @@ ZULIB_API int zudll_getarraysize(zudll_handle h, const char *name, const unsigne
  * return (so GOTO and GOSUB fail with 12 until the next load); with flag
  * nonzero also every scalar variable and array, every open file channel
  * (closed, complete) and the DATA items. Host functions stay. Returns 0, 9,
- * or 15 from inside a callback. */
+ * or 15 from inside a callback; 81 "Error wrire to output stream" when a
+ * channel's final write failed: everything is cleared all the same, but
+ * output the program wrote was lost. */
 ZULIB_API int zudll_clrtabl(zudll_handle h, int flag);
 
 /* Removes every callable function, the 18 built-ins included (they come back

@@ -55,7 +55,8 @@ zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *co
 
 zu_tarvo::~zu_tarvo() {
   // Channels first, so their files are complete before anything else goes.
-  files.close_all();
+  // A host that wants to know whether they were closes them before.
+  (void)files.close_all();
   program_lexer.attach(nullptr);
   data_lexer.attach(nullptr);
 }
@@ -71,24 +72,24 @@ void zu_tarvo::drop_data_text() {
   data_text.reset();
 }
 
-void zu_tarvo::clear_program_state(bool everything) {
+bool zu_tarvo::clear_program_state(bool everything) {
   labels.clear_table();
   for_records.clear_table();
   gosub_stack.clear();
-  if (everything) {
-    drop_data_text();
-    variables.clear_table();
-    arrays.clear_table();
-    files.close_all();
-  }
+  if (!everything) return true;
+  drop_data_text();
+  variables.clear_table();
+  arrays.clear_table();
+  return files.close_all();
 }
 
 void zu_tarvo::load(std::istream *program, bool clear_all) {
   zu_timekeeper clock(&start_time, &stop_time);
   program_lexer.attach(program);
   if (program == nullptr) return;
+  bool written;
   try {
-    clear_program_state(clear_all);
+    written = clear_program_state(clear_all);
     zu_pos program_start = program_lexer.tell();
     collect_labels();
     program_lexer.seek(program_start);
@@ -103,6 +104,8 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
     program_lexer.attach(nullptr);
     throw;
   }
+  // The program is loaded; a file it closed on the way lost output.
+  if (!written) raise(E_WRITE_STREAM);
 }
 
 // A label is a decimal integer that begins a line other than the first; it
