@@ -2,8 +2,9 @@
 # fuzz.sh TARGET SECONDS - builds the fuzz preset (clang, libFuzzer with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and fuzzes one target:
 # program, host or differential. The working corpus starts from the seeds
-# (tests/programs, examples, fuzz/corpus/TARGET, fuzz/regressions/TARGET)
-# and grows in build/fuzz/corpus-TARGET; crash reproducers land in
+# (fuzz/regressions/TARGET; fuzz/corpus/host for the host target, else
+# fuzz/corpus/program, tests/programs and examples) and grows in
+# build/fuzz/corpus-TARGET; crash reproducers land in
 # build/fuzz/artifacts-TARGET. Programs write and delete files: the target
 # runs in a scratch folder of its own (FUZZ_SCRATCH, default a new folder
 # under /tmp); run it as an unprivileged user.
@@ -21,8 +22,12 @@ corpus=${FUZZ_CORPUS:-$build/corpus-$target}
 artifacts=${FUZZ_ARTIFACTS:-$build/artifacts-$target}
 scratch=${FUZZ_SCRATCH:-$(mktemp -d /tmp/tarvo-fuzz.XXXXXX)}
 mkdir -p "$corpus" "$artifacts" "$scratch"
-seeds="$root/fuzz/corpus/$target $root/fuzz/regressions/$target"
-if [ "$target" != host ]; then seeds="$seeds $root/tests/programs $root/examples"; fi
+seeds="$root/fuzz/regressions/$target"
+if [ "$target" = host ]; then
+  seeds="$seeds $root/fuzz/corpus/host"
+else
+  seeds="$seeds $root/fuzz/corpus/program $root/tests/programs $root/examples"
+fi
 cd "$scratch"
 exec "$build/fuzz/fuzz_$target" "$corpus" $seeds \
   -dict="$root/fuzz/tarvo.dict" -max_total_time="$seconds" -max_len=4096 \

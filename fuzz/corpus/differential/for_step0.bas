@@ -1,3 +1,0 @@
-
-FOR I = 1 TO 2 STEP 0
-NEXT I
