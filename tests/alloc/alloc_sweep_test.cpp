@@ -94,7 +94,7 @@ const char kProgram[] =
     "DIM A(3)\n"
     "A(1) = 7\n"
     "T = 0\n"
-    "DATA 1, 2, \"three\"\n"
+    "DATA 1, 2, \"three, a text longer than a short string holds\"\n"
     "READ P, Q, R$\n"
     "FOR I = 1 TO 3\n"
     "FOR J% = 1 TO 2\n"

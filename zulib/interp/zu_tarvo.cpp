@@ -139,7 +139,12 @@ void zu_tarvo::collect_labels() {
 void zu_tarvo::collect_data() {
   bool appending = data_text != nullptr && data_lexer.stream() == data_text.get();
   zu_pos resume = data_lexer.lexeme_start();
-  if (!data_text) data_text = std::make_unique<std::stringstream>();
+  if (!data_text) {
+    data_text = std::make_unique<std::stringstream>();
+    // A stream swallows a failed allocation and goes bad; the load must
+    // fail with it (11), not run with DATA items cut short.
+    data_text->exceptions(std::ios_base::badbit);
+  }
   zu_lex &lex = program_lexer;
   for (int k = lex.next(); k != LK_EOT;) {
     if (k == LK_KEYWORD && lex.keyword() == &operators[kRemIndex]) {
