@@ -24,7 +24,9 @@
  * the C++ runtime) are caught inside the library and returned as code 11
  * "System error. Please contact your dealer". Nothing ever throws into the
  * host or aborts it, and a failed call leaves the instance usable: the next
- * call works.
+ * call works. What a call or a statement was replacing when memory ran out
+ * (an array by zudll_createarray or DIM, a host function, a FOR loop of the
+ * same counter) is left as it was, never half replaced or lost.
  *
  * What the library cannot check: it checks every pointer against null and
  * every count and size against its range, but it cannot know how long a
