@@ -142,6 +142,12 @@ CASES = [
          expect_files={"out.txt": "1\n2\n", "other.txt": None}),
     dict(name="output_value_apart_is_no_value", args=["-o", "prog.bas"], program="PRINT 1\n",
          out="\nError wrire to output stream", status=81),
+    # Output a file still held when the runner deletes the instance at the
+    # end, and that the device refused, is reported, not lost in silence.
+    dict(name="file_left_open_on_full_device", args=["prog.bas"],
+         program='OPEN "/dev/full" FOR OUTPUT AS FILE #1\nPRINT #1; "x";\n',
+         out=report("ENDFILEEND", 'PRINT #1; "x";', "", "") + "\nError wrire to output stream",
+         status=81),
     dict(name="step_answers", args=["-s", "prog.bas"], program="PRINT 1\nPRINT 2\n",
          stdin="x\ny\n",
          out="1\n\nString current: PRINT 1" + ASK + ASK + "2\n\nString current: PRINT 2" + ASK

@@ -32,7 +32,7 @@ int run_and_clear(const std::string &program, std::uint64_t limit, std::uint64_t
     code = e.code();
   }
   if (peak) *peak = t.meter.used;
-  t.clear_program_state(true);
+  EXPECT_TRUE(t.clear_program_state(true));
   left = t.meter.used;
   t.program_lexer.attach(nullptr);
   return code;

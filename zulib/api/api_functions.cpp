@@ -8,19 +8,13 @@ using namespace zu;
 
 namespace {
 
-// Puts a new record in place of one with the same (stored) name. The old
-// record is destroyed at once between runs; during a run it may be the one
-// being called, or one a pending call holds, so it lives until the run ends.
+// Puts a new record in place of one with the same (stored) name, whole or
+// not at all. The old record is destroyed at once between runs; during a
+// run it may be the one being called, or one a pending call holds, so it
+// lives until the run ends.
 void install(zudll_control &c, std::unique_ptr<zu_api> fresh, int *replaced) {
-  zu_table<zu_api> &functions = c.interpreter->functions;
   c.reserve_retirement();
-  zu_api *old = functions.take(fresh->name(), fresh->name_length());
-  try {
-    functions.insert_front(fresh.get());
-  } catch (...) {
-    if (old != nullptr) functions.insert_front(old);
-    throw;
-  }
+  zu_api *old = c.interpreter->functions.insert_take(fresh.get());
   fresh.release();
   c.retire(old);
   if (replaced) *replaced = old != nullptr ? 1 : 0;

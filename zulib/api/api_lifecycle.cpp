@@ -76,9 +76,11 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted) {
   // From inside a callback the run below would go on in a destroyed instance.
   if (c->busy > 0) return kRefusedWhileBusy;
   unregister_found_instance();
+  // The channels are closed here, where their last write can be reported.
+  bool written = c->interpreter->files.close_all();
   delete c;
   if (deleted) *deleted = 1;
-  return 0;
+  return written ? 0 : E_WRITE_STREAM;
 }
 
 ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {

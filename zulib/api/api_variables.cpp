@@ -252,7 +252,9 @@ ZULIB_API int zudll_clrtabl(zudll_handle h, int flag) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
   if (c->busy > 0) return kRefusedWhileBusy;
-  return barrier([&] { c->interpreter->clear_program_state(flag != 0); });
+  return barrier([&] {
+    if (!c->interpreter->clear_program_state(flag != 0)) raise(E_WRITE_STREAM);
+  });
 }
 
 ZULIB_API int zudll_clrtablfun(zudll_handle h) {

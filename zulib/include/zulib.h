@@ -31,7 +31,9 @@
  * (ZU_E_SYSTEM) "System error. Please contact your dealer", by any call
  * that returns a code, besides the codes its paragraph lists. Nothing ever throws into the
  * host or aborts it, and a failed call leaves the instance usable: the next
- * call works.
+ * call works. What a call or a statement was replacing when memory ran out
+ * (an array by zudll_createarray or DIM, a host function, a FOR loop of the
+ * same counter) is left as it was, never half replaced or lost.
  *
  * What the library cannot check: it checks every pointer against null and
  * every count and size against its range, but it cannot know how long a
@@ -311,8 +313,11 @@ ZULIB_API zudll_handle zudll_create(void);
  * output complete), forgets its variables and functions. Afterwards the
  * handle is unknown to every function. Returns 0 with *deleted = 1 when h was
  * live, 0 with *deleted = 0 for 0 or an unknown handle (harmless; other
- * instances are untouched). From inside a callback on h it is refused: 15
- * with *deleted = 0; delete after zudll_run has returned. */
+ * instances are untouched). Returns 81 "Error wrire to output stream" with
+ * *deleted = 1 when a file channel's final write failed (a full disk, say):
+ * the instance is gone all the same, but output the program wrote was lost.
+ * From inside a callback on h it is refused: 15 with *deleted = 0; delete
+ * after zudll_run has returned. */
 ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
 
 /* Loads the program file `filename`, read in binary mode, whole, at this
@@ -326,8 +331,11 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
  * Host functions and console redirections survive every load.
  * Returns 0; 9 unknown handle; 15 from inside a callback; 10 "Duplicate
  * label in program" or a lexical error (6, 54, 55, 56, 57) found anywhere in
- * the text. After a failed load nothing is loaded (runs return stop code 5)
- * until a load succeeds. */
+ * the text; 11 when memory ran out. After a failed load nothing is loaded
+ * (runs return stop code 5) until a load succeeds. With clearall nonzero it
+ * may also return 81 "Error wrire to output stream": a file channel it
+ * closed lost output in its final write; the program is loaded all the same
+ * and runs. */
 ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall);
 
 /* Loads a program from memory: `length` bytes of `text`, or up to its NUL
@@ -682,10 +690,10 @@ ZULIB_API int zudll_createvar(zudll_handle h, const char *name);
  * is replaced, and a pointer obtained from zudll_getarraysize for it becomes
  * invalid. `dims` must hold `count` entries. Returns 0; 9; 79 "Array
  * dimension less than zero" for a count of 0 or below, a null dims, a size
- * of 0, more than 16777216 elements in all, or memory that cannot be had;
- * 26 for more than 20 dimensions; 15 from inside a callback when an array of
- * that name exists (a new name works). On any error an existing array of
- * that name is left unchanged. */
+ * of 0, or more than 16777216 elements in all; 11 when memory cannot be
+ * had; 26 for more than 20 dimensions; 15 from inside a callback when an
+ * array of that name exists (a new name works). On any error an existing
+ * array of that name is left unchanged, its values included. */
 ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count,
                                 const unsigned *dims);
 
@@ -742,7 +750,9 @@ ZULIB_API int zudll_getarraysize(zudll_handle h, const char *name, const unsigne
  * return (so GOTO and GOSUB fail with 12 until the next load); with flag
  * nonzero also every scalar variable and array, every open file channel
  * (closed, complete) and the DATA items. Host functions stay. Returns 0, 9,
- * or 15 from inside a callback. */
+ * or 15 from inside a callback; 81 "Error wrire to output stream" when a
+ * channel's final write failed: everything is cleared all the same, but
+ * output the program wrote was lost. */
 ZULIB_API int zudll_clrtabl(zudll_handle h, int flag);
 
 /* Removes every callable function, the 18 built-ins included (they come back
@@ -769,7 +779,7 @@ ZULIB_API int zudll_clrtablfun(zudll_handle h);
  * May be called at any time while h is live, also from inside a callback;
  * a record replaced during a run is destroyed when the run returns, so
  * replacing even the function being called is safe. Returns 0, 9, or 11
- * when memory is exhausted. */
+ * when memory is exhausted; a function of that name then stays as it was. */
 ZULIB_API int zudll_setfun1(zudll_handle h, const char *name, zudll_userfun1 fn, int *replaced);
 ZULIB_API int zudll_setfun2(zudll_handle h, const char *name, zudll_userfun2 fn, int *replaced);
 ZULIB_API int zudll_setfun3(zudll_handle h, const char *name, zudll_userfun3 fn, int flag,

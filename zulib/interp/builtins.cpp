@@ -52,10 +52,12 @@ const char *hand_out(const std::string &s) {
   return p;
 }
 
-// Formatting and reading use the classic locale whatever the host set.
+// Formatting and reading use the classic locale whatever the host set. A
+// failed allocation is raised, not swallowed into a text cut short.
 std::ostringstream out_stream() {
   std::ostringstream os;
   os.imbue(std::locale::classic());
+  os.exceptions(std::ios_base::badbit);
   return os;
 }
 

@@ -38,8 +38,11 @@ void stmt_dim(zu_lex &lex) {
     // The size list overwrites the lexeme text, so the name is copied first.
     zu_type_name name(lex.text(), lex.text_length() - 1);
     zu_index_vector sizes = read_index_list(lex);
+    // Built whole before it replaces the old array, so that a failure
+    // leaves the old one as it was.
     auto array = std::make_unique<zu_vararray>(name.name(), name.name_length() - 1, sizes);
-    t.arrays.insert_replace(array.release());
+    t.arrays.insert_replace(array.get());
+    array.release();
     if (lex.next() != LK_COMMA) return;
   }
 }

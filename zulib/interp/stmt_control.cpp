@@ -234,9 +234,10 @@ void stmt_return(zu_lex &lex) {
   lex.jump(t.pop_return());
 }
 
-// The program's data goes; execution continues with what follows.
+// The program's data goes; execution continues with what follows. A file
+// whose final write failed is reported once everything is cleared.
 void stmt_stop(zu_lex &lex) {
-  interp_of(lex)->clear_program_state(true);
+  if (!interp_of(lex)->clear_program_state(true)) raise(E_WRITE_STREAM);
   lex.next();
 }
 
@@ -244,7 +245,7 @@ void stmt_stop(zu_lex &lex) {
 void stmt_end(zu_lex &lex) {
   zu_tarvo &t = *interp_of(lex);
   t.end_flag = 1;
-  t.clear_program_state(true);
+  if (!t.clear_program_state(true)) raise(E_WRITE_STREAM);
   lex.next();
 }
 

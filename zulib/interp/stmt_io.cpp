@@ -130,27 +130,34 @@ void stmt_open(zu_lex &lex) {
   zu_filetable &files = t.files;
   // The channel's earlier file is closed before the new one opens, so what
   // it still held is on disk when the same file is opened again.
-  delete files.remove(file->number);
+  bool written = zu_filetable::close(files.remove(file->number));
   // A file that cannot be opened is no error: the channel exists with its
   // stream failed, so PRINT to it raises 81 and INPUT from it reads nothing.
   if (usable) file->stream.open(name, mode);
   if (!file->stream.is_open()) file->stream.setstate(std::ios_base::failbit);
-  files.insert(file.release());
+  files.insert(file.get());
+  file.release();
+  // The new channel is open; the file it replaced lost output.
+  if (!written) raise(E_WRITE_STREAM);
 }
 
+// Closing writes what a file still holds. Every named channel is closed;
+// then a final write that failed is reported with 81.
 void stmt_close(zu_lex &lex) {
   zu_tarvo &t = *interp_of(lex);
   if (lex.next() == LK_EOL) {
-    t.files.close_all();
+    if (!t.files.close_all()) raise(E_WRITE_STREAM);
     lex.next();
     return;
   }
+  bool written = true;
   for (;;) {
     if (lex.kind() == LK_HASH) lex.next();
-    delete t.files.remove(channel_number(lex));  // closing flushes the file
-    if (lex.kind() != LK_COMMA) return;
+    if (!zu_filetable::close(t.files.remove(channel_number(lex)))) written = false;
+    if (lex.kind() != LK_COMMA) break;
     lex.next();
   }
+  if (!written) raise(E_WRITE_STREAM);
 }
 
 // Deletion goes straight to the platform; its outcome is not reported.

@@ -26,21 +26,42 @@ zu_file *zu_filetable::remove(std::int32_t number) {
   return f;
 }
 
+// The new record is linked first (the one allocation), so that a failure
+// leaves the table and the caller's record as they were.
 void zu_filetable::insert(zu_file *record) {
-  delete remove(record->number);
+  zu_file *old = find(record->number);
   hash_.bucket(low_byte(record->number)).push_front(record);
+  if (old != nullptr) {
+    auto &b = hash_.bucket(low_byte(record->number));
+    b.find(1, b.count() - 1, [&](void *p) { return p == old; });
+    b.remove();
+    (void)close(old);
+  }
 }
 
-void zu_filetable::close_all() {
+// The stream's state cannot tell a close that failed from a write that had
+// failed before; the file buffer's close can: it returns null when the
+// output still pending could not be written.
+bool zu_filetable::close(zu_file *record) {
+  if (record == nullptr) return true;
+  bool written = !record->stream.is_open() || record->stream.rdbuf()->close() != nullptr;
+  delete record;
+  return written;
+}
+
+// Every file is closed even when one of them fails.
+bool zu_filetable::close_all() {
+  bool written = true;
   for (unsigned i = 0; i < hash_.count(); ++i) {
     auto &b = hash_[static_cast<unsigned char>(i)];
     while (!b.empty()) {
       b.go(0);
       auto *f = static_cast<zu_file *>(b.value());
       b.remove();
-      delete f;
+      if (!close(f)) written = false;
     }
   }
+  return written;
 }
 
 }  // namespace zu

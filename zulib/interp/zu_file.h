@@ -21,7 +21,7 @@ class zu_file {
 class zu_filetable {
  public:
   zu_filetable();
-  ~zu_filetable() { close_all(); }
+  ~zu_filetable() { (void)close_all(); }
   zu_filetable(const zu_filetable &) = delete;
   zu_filetable &operator=(const zu_filetable &) = delete;
 
@@ -30,7 +30,13 @@ class zu_filetable {
   void insert(zu_file *record);
   // Unlinks the record of that number and hands it over (or null).
   zu_file *remove(std::int32_t number);
-  void close_all();
+  // Closes every file and destroys every record. False when the final
+  // write of some file failed: output it still held is lost.
+  [[nodiscard]] bool close_all();
+
+  // Closes the record's file and destroys the record (null is nothing).
+  // False when the final write failed.
+  [[nodiscard]] static bool close(zu_file *record);
 
  private:
   mhash<void *, unsigned char, unsigned> hash_;

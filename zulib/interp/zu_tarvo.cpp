@@ -55,7 +55,8 @@ zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *co
 
 zu_tarvo::~zu_tarvo() {
   // Channels first, so their files are complete before anything else goes.
-  files.close_all();
+  // A host that wants to know whether they were closes them before.
+  (void)files.close_all();
   program_lexer.attach(nullptr);
   data_lexer.attach(nullptr);
 }
@@ -88,17 +89,16 @@ zu_pos zu_tarvo::pop_return() {
   return back;
 }
 
-void zu_tarvo::clear_program_state(bool everything) {
+bool zu_tarvo::clear_program_state(bool everything) {
   labels.clear_table();
   for_records.clear_table();
   meter.credit(gosub_stack.count() * kGosubEntryBytes);
   gosub_stack.clear();
-  if (everything) {
-    drop_data_text();
-    variables.clear_table();
-    arrays.clear_table();
-    files.close_all();
-  }
+  if (!everything) return true;
+  drop_data_text();
+  variables.clear_table();
+  arrays.clear_table();
+  return files.close_all();
 }
 
 void zu_tarvo::begin_error_tracking() {
@@ -119,8 +119,9 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   begin_error_tracking();
   program_lexer.attach(program);
   if (program == nullptr) return;
+  bool written;
   try {
-    clear_program_state(clear_all);
+    written = clear_program_state(clear_all);
     zu_pos program_start = program_lexer.tell();
     collect_labels();
     program_lexer.seek(program_start);
@@ -136,6 +137,8 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
     program_lexer.attach(nullptr);
     throw;
   }
+  // The program is loaded; a file it closed on the way lost output.
+  if (!written) raise(E_WRITE_STREAM);
 }
 
 // A label is a decimal integer that begins a line other than the first; it
@@ -153,7 +156,9 @@ void zu_tarvo::collect_labels() {
     if (k == LK_DEC) {
       if (labels.find_named(lex.text(), lex.text_length()))
         raise(E_DUP_LABEL);
-      labels.insert_front(new zu_label(lex.text(), lex.text_length() - 1, eol_start));
+      auto label = std::make_unique<zu_label>(lex.text(), lex.text_length() - 1, eol_start);
+      labels.insert_front(label.get());
+      label.release();
     } else {
       lex.back_to_lexeme_start();
     }
@@ -167,7 +172,12 @@ void zu_tarvo::collect_labels() {
 void zu_tarvo::collect_data() {
   bool appending = data_text != nullptr && data_lexer.stream() == data_text.get();
   zu_pos resume = data_lexer.lexeme_start();
-  if (!data_text) data_text = std::make_unique<std::stringstream>();
+  if (!data_text) {
+    data_text = std::make_unique<std::stringstream>();
+    // A stream swallows a failed allocation and goes bad; the load must
+    // fail with it (11), not run with DATA items cut short.
+    data_text->exceptions(std::ios_base::badbit);
+  }
   zu_lex &lex = program_lexer;
   for (int k = lex.next(); k != LK_EOT;) {
     if (k == LK_KEYWORD && lex.keyword() == &operators[kRemIndex]) {

@@ -73,7 +73,9 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // Clearing events: labels, FOR records and GOSUB stack always; with
   // `everything` also DATA text, variables, arrays and file channels.
-  void clear_program_state(bool everything);
+  // False when a file's final write failed (the clearing is complete all
+  // the same): the caller reports 81.
+  [[nodiscard]] bool clear_program_state(bool everything);
   void drop_data_text();
 
   // The GOSUB return stack, counted against the memory account.

@@ -44,19 +44,29 @@ class zu_table {
   T *find_named(const zu_type_name &n) { return find_named(n.name(), n.name_length()); }
 
   // Inserts obj at the front of its bucket, replacing (and then destroying)
-  // an entry of the same name. Returns 1 when it replaced one.
+  // an entry of the same name. Returns 1 when it replaced one. Atomic: when
+  // it throws, the table is unchanged and the caller still owns obj.
   int insert_replace(T *obj) {
+    T *old = insert_take(obj);
+    delete old;
+    return old ? 1 : 0;
+  }
+
+  // Inserts obj at the front of its bucket and unlinks an entry of the same
+  // name, which it hands to the caller (or null). The one allocation, the
+  // new list node, comes first: when it fails nothing has changed.
+  T *insert_take(T *obj) {
     zu_typelist &b = hash_.bucket(name_hash(obj->name(), obj->name_length()));
+    b.push_front(obj);
     T *old = nullptr;
-    if (b.find(0, b.count(), [&](void *p) {
+    if (b.count() > 1 && b.find(1, b.count() - 1, [&](void *p) {
           return static_cast<T *>(p)->same_name(obj->name(), obj->name_length());
         })) {
       old = static_cast<T *>(b.value());
       b.remove();
     }
-    b.push_front(obj);
-    delete old;
-    return old ? 1 : 0;
+    b.go(0);
+    return old;
   }
 
   // Inserts at the front without searching; the caller searched already.

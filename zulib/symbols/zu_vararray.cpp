@@ -4,7 +4,6 @@
 #include "symbols/zu_table.h"
 
 #include <cstdint>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -14,8 +13,10 @@
 namespace zu {
 
 // An array without dimensions (a host count of 0) is refused like a size of
-// 0, with 79; so is an element count beyond kMaxArrayElements, and memory
-// that cannot be had for the elements.
+// 0, with 79; so is an element count beyond kMaxArrayElements. Memory that
+// cannot be had is no fault of the sizes: std::bad_alloc goes on to the
+// interface, which returns 11, and the slots filled so far go with
+// `elements`.
 zu_vararray::zu_vararray(const char *name, unsigned n, zu_index_vector &sizes)
     : zu_varbase(name, n), dims(std::move(sizes)) {
   unsigned count = dims.count();
@@ -38,14 +39,10 @@ zu_vararray::zu_vararray(const char *name, unsigned n, zu_index_vector &sizes)
   strides[0] = 1;
   for (unsigned i = 1; i < count; ++i) strides[i] = strides[i - 1] * dims[i - 1];
 
-  try {
-    elements.resize_discard(total);
-    for (unsigned i = 0; i < total; ++i) {
-      zu_var *v = make_default_value(this->name(), name_length());
-      elements[i].setptr(v != nullptr ? v : new zu_float());
-    }
-  } catch (const std::bad_alloc &) {
-    raise(E_DIM_ZERO);  // the slots filled so far go with `elements`
+  elements.resize_discard(total);
+  for (unsigned i = 0; i < total; ++i) {
+    zu_var *v = make_default_value(this->name(), name_length());
+    elements[i].setptr(v != nullptr ? v : new zu_float());
   }
   current = 0;
 }

@@ -1,0 +1,8 @@
+
+OPEN "f.txt" FOR OUTPUT AS FILE #1
+PRINT #1, "x"; 1; 2.5
+CLOSE #1
+OPEN "f.txt" FOR INPUT AS FILE #1
+INPUT #1, A$, B
+PRINT A$, B
+KILL "f.txt"

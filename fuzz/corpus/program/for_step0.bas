@@ -1,0 +1,3 @@
+
+FOR I = 1 TO 2 STEP 0
+NEXT I
