@@ -114,6 +114,30 @@ float float_value(const char *t, unsigned length_with_zero) {
   return f;
 }
 
+// A number's value is converted the first time its lexeme is read and kept
+// with the lexeme after that; a conversion that raises keeps nothing.
+std::int32_t int_literal(zu_lex &lex, std::int32_t (*convert)(const char *, unsigned)) {
+  zu_lexnote *note = lex.note();
+  if (note != nullptr && note->tag == NOTE_INT) return note->value.i;
+  std::int32_t v = convert(lex.text(), lex.text_length());
+  if (note != nullptr) {
+    note->tag = NOTE_INT;
+    note->value.i = v;
+  }
+  return v;
+}
+
+float float_literal(zu_lex &lex) {
+  zu_lexnote *note = lex.note();
+  if (note != nullptr && note->tag == NOTE_FLOAT) return note->value.f;
+  float v = float_value(lex.text(), lex.text_length());
+  if (note != nullptr) {
+    note->tag = NOTE_FLOAT;
+    note->value.f = v;
+  }
+  return v;
+}
+
 // Reading a variable works on a copy; a string copy keeps 4095 characters.
 zu_var *copy_of(zu_savewrapper &slot) {
   zu_var *v = slot.get();
@@ -181,13 +205,13 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       slot.setptr(new zu_str(lex.text() + 1, lex.text_length() - 2));
       break;
     case LK_DEC:
-      slot.setptr(new zu_int(decimal_value(lex.text(), lex.text_length())));
+      slot.setptr(new zu_int(int_literal(lex, decimal_value)));
       break;
     case LK_HEX:
-      slot.setptr(new zu_int(hex_value(lex.text(), lex.text_length())));
+      slot.setptr(new zu_int(int_literal(lex, hex_value)));
       break;
     case LK_FLOAT:
-      slot.setptr(new zu_float(float_value(lex.text(), lex.text_length())));
+      slot.setptr(new zu_float(float_literal(lex)));
       break;
     case LK_FUNC: {
       // The call's result is the value; the list leaves the lexer on ")"

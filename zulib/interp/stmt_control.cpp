@@ -99,8 +99,21 @@ void skip_loop(zu_lex &lex, const zu_type_name &key) {
 void go(zu_lex &lex, bool subroutine) {
   zu_tarvo &t = *interp_of(lex);
   if (lex.next() != LK_DEC) raise(E_GOTO_LABEL);
-  zu_label *label = t.labels.find_named(lex.text(), lex.text_length());
-  if (label == nullptr) raise(E_NO_LABEL);
+  // The label found is kept with the lexeme while the label table stays
+  // as it was.
+  zu_lexnote *note = lex.note();
+  zu_label *label;
+  if (note != nullptr && note->tag == NOTE_LABEL && note->stamp == t.label_changes) {
+    label = static_cast<zu_label *>(note->value.ptr);
+  } else {
+    label = t.labels.find_named(lex.text(), lex.text_length());
+    if (label == nullptr) raise(E_NO_LABEL);
+    if (note != nullptr) {
+      note->tag = NOTE_LABEL;
+      note->stamp = t.label_changes;
+      note->value.ptr = label;
+    }
+  }
   if (subroutine) {
     if (t.gosub_stack.count() >= kMaxGosubDepth) raise(E_SYSTEM);
     t.gosub_stack.push(lex.tell());

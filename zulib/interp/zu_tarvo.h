@@ -70,7 +70,10 @@ class zu_tarvo : public zu_names, public zu_keywords {
   unsigned char stop_code = 0;
   zu_pos saved_position{0};
   unsigned char end_flag = 0;
-  zu_table<zu_label> labels;
+  // Changes of the label table; a GOTO keeps the label it found while this
+  // count is the same.
+  std::uint64_t label_changes = 0;
+  zu_table<zu_label> labels{&label_changes};
   zu_table<zu_forfor> for_records;
   zu_filetable files;
   mstack<zu_pos, unsigned> gosub_stack;
@@ -85,6 +88,12 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;
+
+  // False when the environment variable ZULIB_NOCACHE was set (to anything
+  // but "" or "0") as the instance was made: the program is then read
+  // lexeme by lexeme every time, with no memo and no kept lookups, as the
+  // reference the fast path is checked against.
+  bool caching = true;
 
  private:
   void register_keywords();

@@ -58,6 +58,9 @@ void zu_lex::attach(std::istream *stream) {
   stream_ = stream;
   memory_ = stream ? dynamic_cast<zu_membuf *>(stream->rdbuf()) : nullptr;
   lexeme_start_ = rewind_ = tell();
+  memo_on_ = memo_wanted_ && memory_ != nullptr;
+  memo_.reset(memo_on_ ? memory_->size() : 0);
+  record_ = zu_lexmemo::kNone;
 }
 
 zu_pos zu_lex::tell_stream() const {
@@ -90,6 +93,13 @@ void zu_lex::skip_line() {
 
 int zu_lex::next() {
   if (stream_ == nullptr) raise(E_READ_STREAM);
+  // A stream in a failed state reads as the end of text, memo or not.
+  std::size_t at = 0;
+  if (memo_on_ && stream_->rdstate() == std::ios_base::goodbit) {
+    at = memory_->offset();
+    if (std::uint32_t r = memo_.find(at)) return replay(at, r);
+  }
+  record_ = zu_lexmemo::kNone;
   keyword_ = nullptr;
   function_ = nullptr;
   scalar_ = nullptr;
@@ -112,7 +122,6 @@ int zu_lex::next() {
     length_ = 1;
     return kind_;
   }
-
   int k;
   if (is_line_end(c)) {
     int partner = c == '\n' ? '\r' : '\n';
@@ -131,6 +140,7 @@ int zu_lex::next() {
     kind_ = LK_OTHER;
     text_ = kNoText;
     length_ = 1;
+    if (memo_on_) remember(at);
     return kind_;
   }
   buffer_[fill_] = '\0';
@@ -138,6 +148,69 @@ int zu_lex::next() {
   length_ = fill_ + 1;
   kind_ = k;
   if (k == LK_NEWNAME) classify_name();
+  if (memo_on_) remember(at);
+  return kind_;
+}
+
+// Keeps what was just read at `at`. A lexeme that raised an error never
+// gets here.
+void zu_lex::remember(std::size_t at) {
+  zu_lexrecord r;
+  r.end = static_cast<std::uint32_t>(memory_->offset());
+  r.text_length = static_cast<std::uint16_t>(length_);
+  r.kind = static_cast<unsigned char>(kind_);
+  r.hash = hash_;
+  if (keyword_ != nullptr) r.found = keyword_;
+  else if (function_ != nullptr) r.found = function_;
+  else if (scalar_ != nullptr) r.found = scalar_;
+  else r.found = array_;
+  r.stamp = names_ != nullptr ? names_->changes() : 0;
+  record_ = memo_.add(at, r, text_, length_);
+}
+
+// Hands out the lexeme read at `at` before, as reading it again would find
+// it: the same text, kind and end; a name that is no keyword is looked up
+// again when the tables have changed since it was classified.
+int zu_lex::replay(std::size_t at, std::uint32_t number) {
+  zu_lexrecord &r = memo_.at(number);
+  record_ = number;
+  lexeme_start_ = zu_pos(static_cast<std::streamoff>(at));
+  memory_->set_offset(r.end);
+  keyword_ = nullptr;
+  function_ = nullptr;
+  scalar_ = nullptr;
+  array_ = nullptr;
+  kind_ = r.kind;
+  text_ = r.text;
+  length_ = r.text_length;
+  switch (kind_) {
+    case LK_KEYWORD:
+      keyword_ = static_cast<zu_operator *>(r.found);
+      return kind_;
+    case LK_FUNC:
+    case LK_SCALAR:
+    case LK_ARRAY:
+    case LK_NEWNAME:
+      break;
+    default:
+      return kind_;
+  }
+  if (names_ != nullptr && r.stamp != names_->changes()) {
+    hash_ = r.hash;
+    classify_in_tables();
+    r.kind = static_cast<unsigned char>(kind_);
+    r.found = function_ != nullptr ? static_cast<void *>(function_)
+              : scalar_ != nullptr ? static_cast<void *>(scalar_)
+                                   : static_cast<void *>(array_);
+    r.stamp = names_->changes();
+    return kind_;
+  }
+  switch (kind_) {
+    case LK_FUNC: function_ = static_cast<zu_api *>(r.found); break;
+    case LK_SCALAR: scalar_ = static_cast<zu_varone *>(r.found); break;
+    case LK_ARRAY: array_ = static_cast<zu_vararray *>(r.found); break;
+    default: break;
+  }
   return kind_;
 }
 
@@ -196,12 +269,20 @@ int zu_lex::read_name(int first) {
 // pointers are null on entry.
 void zu_lex::classify_name() {
   kind_ = LK_NEWNAME;
+  hash_ = name_hash(text_, length_);
   if (keywords_ != nullptr && (keyword_ = keywords_->find_operator(text_, length_)) != nullptr) {
     kind_ = LK_KEYWORD;
     return;
   }
+  classify_in_tables();
+}
+
+// Function, scalar, array, by the name's hash in hash_; the three pointers
+// are null on entry.
+void zu_lex::classify_in_tables() {
+  kind_ = LK_NEWNAME;
   if (names_ == nullptr) return;
-  unsigned char h = name_hash(text_, length_);
+  unsigned char h = hash_;
   if ((function_ = names_->functions.find_named(text_, length_, h)) != nullptr) {
     kind_ = LK_FUNC;
   } else if ((scalar_ = names_->variables.find_named(text_, length_, h)) != nullptr) {

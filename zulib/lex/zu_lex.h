@@ -7,6 +7,7 @@
 
 #include "base/mvect.h"
 #include "base/zu_limits.h"
+#include "lex/zu_lexmemo.h"
 #include "lex/zu_membuf.h"
 
 namespace zu {
@@ -110,12 +111,24 @@ class zu_lex {
   // than it uses it (the DATA reader); other kinds are left alone.
   void reclassify();
 
+  // With the memo on, a text held in memory is read once per offset: what
+  // the first reading found is kept and handed out again, names classified
+  // anew whenever the name tables have changed since. Off, every lexeme is
+  // read from the text. Takes effect with the next stream attached.
+  void use_memo(bool on) { memo_wanted_ = on; }
+  // The note kept with the current lexeme, or null when it is not memoised
+  // (the memo is off, or the lexeme is the end of text).
+  zu_lexnote *note() { return record_ != zu_lexmemo::kNone ? &memo_.at(record_).note : nullptr; }
+
  private:
   int read_number(int first);
   int read_name(int first);
   int read_string(int quote);
   void store(char c);
   void classify_name();
+  void classify_in_tables();
+  int replay(std::size_t at, std::uint32_t record);
+  void remember(std::size_t at);
   void too_long();
   zu_pos tell_stream() const;
 
@@ -134,6 +147,11 @@ class zu_lex {
   zu_pos rewind_{0};
   std::istream *stream_ = nullptr;
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
+  unsigned char hash_ = 0;       // of the current name
+  bool memo_wanted_ = false;
+  bool memo_on_ = false;         // wanted, and the text is in memory
+  std::uint32_t record_ = zu_lexmemo::kNone;  // the current lexeme's record
+  zu_lexmemo memo_;
 };
 
 // Fills up to three buffers with the program lines around the stream's

@@ -2,6 +2,8 @@
 // classified against: functions, scalar variables and arrays, in that order.
 #pragma once
 
+#include <cstdint>
+
 #include "symbols/zu_api.h"
 #include "symbols/zu_table.h"
 #include "symbols/zu_varbase.h"
@@ -16,9 +18,17 @@ class zu_names {
   zu_names(const zu_names &) = delete;
   zu_names &operator=(const zu_names &) = delete;
 
-  zu_table<zu_varone> variables;
-  zu_table<zu_vararray> arrays;
-  zu_table<zu_api> functions;
+  // Changes of the three tables so far; a classification kept from an
+  // earlier reading of a name holds while this count is the same.
+  std::uint64_t changes() const { return changes_; }
+
+ private:
+  std::uint64_t changes_ = 0;  // before the tables, which count into it
+
+ public:
+  zu_table<zu_varone> variables{&changes_};
+  zu_table<zu_vararray> arrays{&changes_};
+  zu_table<zu_api> functions{&changes_};
 };
 
 }  // namespace zu
