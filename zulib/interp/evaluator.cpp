@@ -225,11 +225,9 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
     case LK_SCALAR:
       slot.setptr(copy_of(lex.scalar()->value));
       break;
-    case LK_ARRAY: {
-      zu_varbase *element = existing_variable(lex);
-      slot.setptr(copy_of(*element->value_slot()));
+    case LK_ARRAY:
+      slot.setptr(existing_variable(lex)->place().copy());
       break;
-    }
     case LK_NEWNAME:
       raise(E_UNDEFINED);
     default:

@@ -13,17 +13,17 @@
 
 namespace zu {
 
-// The target's slot is taken before the right side runs: evaluating it may
+// The target's place is taken before the right side runs: evaluating it may
 // select another element of the same array (A(I) = A(J) + 1 writes A(I)).
 void stmt_assignment(zu_lex &lex) {
   zu_varbase *target = target_variable(lex);
   if (target == nullptr) raise(E_SYNTAX);
-  zu_savewrapper *slot = target->value_slot();
+  zu_place place = target->place();
   if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
   lex.next();
   zu_savewrapper value;
   evaluate_expression(lex, value);
-  slot->get()->assign(*value.get());
+  place.assign(*value.get());
 }
 
 // LET only introduces the assignment the run loop finds next.

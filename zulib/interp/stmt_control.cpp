@@ -172,9 +172,9 @@ void stmt_for(zu_lex &lex) {
   if (k != LK_SCALAR && k != LK_ARRAY && k != LK_NEWNAME) raise(E_FOR_COUNTER);
   zu_varbase *counter = target_variable(lex);
   if (counter == nullptr) raise(E_FOR_COUNTER);
-  // Slot and key belong to the element named before "=": the expressions
+  // Place and key belong to the element named before "=": the expressions
   // after it may select other elements of the same array.
-  zu_savewrapper *slot = counter->value_slot();
+  zu_place place = counter->place();
   zu_type_name built;
   const zu_type_name &key = loop_key(*counter, k == LK_ARRAY, built);
   if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
@@ -182,7 +182,7 @@ void stmt_for(zu_lex &lex) {
   {
     zu_savewrapper start;
     evaluate_expression(lex, start);
-    slot->get()->assign(*start.get());
+    place.assign(*start.get());
   }
   if (!lex.is("TO")) raise(E_FOR_TO);
   lex.next();
@@ -203,7 +203,8 @@ void stmt_for(zu_lex &lex) {
   record->step = step.release();
   t.for_records.insert_replace(record);
 
-  if (slot->get()->compare(*record->limit, record->test)) return;
+  zu_savewrapper scratch;
+  if (place.value(scratch).compare(*record->limit, record->test)) return;
   skip_loop(lex, key);
 }
 
@@ -212,18 +213,19 @@ void stmt_next(zu_lex &lex) {
   int k = lex.next();
   if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
   zu_varbase *counter = existing_variable(lex);
-  zu_savewrapper *slot = counter->value_slot();
+  zu_place place = counter->place();
   zu_type_name built;
   zu_forfor *record = t.for_records.find_named(loop_key(*counter, k == LK_ARRAY, built));
   if (record == nullptr) raise(E_NO_FOR);
   {
     // Both copies stay owned here; the sum is whichever of them add returns.
     zu_savewrapper value, step;
-    value.setptr(slot->get()->clone());
+    value.setptr(place.copy());
     step.setptr(record->step->clone());
-    slot->get()->assign(*value.get()->add(*step.get()));
+    place.assign(*value.get()->add(*step.get()));
   }
-  if (slot->get()->compare(*record->limit, record->test)) lex.seek(record->position);
+  zu_savewrapper scratch;
+  if (place.value(scratch).compare(*record->limit, record->test)) lex.seek(record->position);
   lex.next();
 }
 

@@ -1,0 +1,27 @@
+// zu_place.cpp - zu_place, the assignable place of a scalar or of one array
+// element: copying, storing and looking at its value.
+#include "symbols/zu_varbase.h"
+#include "values/zu_var.h"
+
+namespace zu {
+
+zu_var *zu_place::copy() const {
+  if (array_ != nullptr) return array_->copy_element(index_);
+  zu_var *v = slot_->get();
+  if (v == nullptr) raise(E_UNDEFINED);
+  return v->clone();
+}
+
+void zu_place::assign(zu_var &v) {
+  if (array_ != nullptr) array_->assign_element(index_, v);
+  else slot_->get()->assign(v);
+}
+
+zu_var &zu_place::value(zu_savewrapper &scratch) const {
+  if (array_ == nullptr) return *slot_->get();
+  scratch.reset();
+  scratch.setptr(array_->whole_element(index_));
+  return *scratch.get();
+}
+
+}  // namespace zu
