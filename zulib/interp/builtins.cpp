@@ -162,6 +162,7 @@ std::string d2hexstr(const args &a) {
 template <class Record, class... Extra>
 void add(zu_tarvo &interp, const char *name, Extra... extra) {
   std::unique_ptr<zu_api> record(new Record(name, extra...));
+  record->wants_text = false;
   interp.functions.insert_replace(record.get());
   record.release();
 }

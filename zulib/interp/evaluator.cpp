@@ -218,7 +218,7 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       // or before the end of line that ended it, read again below.
       zu_api *f = lex.function();
       zu_par par;
-      collect_arguments(par, lex);
+      collect_arguments(par, lex, f->wants_text);
       f->call(interp_of(lex)->handle(), par, slot);
       break;
     }

@@ -48,7 +48,7 @@ void stmt_call(zu_lex &lex) {
   zu_api *function = lex.function();
   if (function == nullptr) raise(E_SYNTAX);
   zu_par par;
-  collect_arguments(par, lex);
+  collect_arguments(par, lex, function->wants_text);
   zu_savewrapper result;
   function->call(interp_of(lex)->handle(), par, result);
   lex.next();

@@ -91,19 +91,12 @@ void zu_lex::skip_line() {
   } while (k != LK_EOL && k != LK_EOT);
 }
 
-int zu_lex::next() {
+// Reads the lexeme from the text, and keeps it in the memo when that is on.
+int zu_lex::read_next() {
   if (stream_ == nullptr) raise(E_READ_STREAM);
-  // A stream in a failed state reads as the end of text, memo or not.
-  std::size_t at = 0;
-  if (memo_on_ && stream_->rdstate() == std::ios_base::goodbit) {
-    at = memory_->offset();
-    if (std::uint32_t r = memo_.find(at)) return replay(at, r);
-  }
+  std::size_t at = memo_on_ ? memory_->offset() : 0;
   record_ = zu_lexmemo::kNone;
-  keyword_ = nullptr;
-  function_ = nullptr;
-  scalar_ = nullptr;
-  array_ = nullptr;
+  found_ = nullptr;
   fill_ = 0;
   lexeme_start_ = tell();
 
@@ -160,58 +153,21 @@ void zu_lex::remember(std::size_t at) {
   r.text_length = static_cast<std::uint16_t>(length_);
   r.kind = static_cast<unsigned char>(kind_);
   r.hash = hash_;
-  if (keyword_ != nullptr) r.found = keyword_;
-  else if (function_ != nullptr) r.found = function_;
-  else if (scalar_ != nullptr) r.found = scalar_;
-  else r.found = array_;
+  r.named = names_ != nullptr && kind_ >= LK_FUNC && kind_ <= LK_NEWNAME && kind_ != LK_KEYWORD;
+  r.found = found_;
   r.stamp = names_ != nullptr ? names_->changes() : 0;
   record_ = memo_.add(at, r, text_, length_);
 }
 
-// Hands out the lexeme read at `at` before, as reading it again would find
-// it: the same text, kind and end; a name that is no keyword is looked up
-// again when the tables have changed since it was classified.
-int zu_lex::replay(std::size_t at, std::uint32_t number) {
-  zu_lexrecord &r = memo_.at(number);
-  record_ = number;
-  lexeme_start_ = zu_pos(static_cast<std::streamoff>(at));
-  memory_->set_offset(r.end);
-  keyword_ = nullptr;
-  function_ = nullptr;
-  scalar_ = nullptr;
-  array_ = nullptr;
-  kind_ = r.kind;
-  text_ = r.text;
-  length_ = r.text_length;
-  switch (kind_) {
-    case LK_KEYWORD:
-      keyword_ = static_cast<zu_operator *>(r.found);
-      return kind_;
-    case LK_FUNC:
-    case LK_SCALAR:
-    case LK_ARRAY:
-    case LK_NEWNAME:
-      break;
-    default:
-      return kind_;
-  }
-  if (names_ != nullptr && r.stamp != names_->changes()) {
-    hash_ = r.hash;
-    classify_in_tables();
-    r.kind = static_cast<unsigned char>(kind_);
-    r.found = function_ != nullptr ? static_cast<void *>(function_)
-              : scalar_ != nullptr ? static_cast<void *>(scalar_)
-                                   : static_cast<void *>(array_);
-    r.stamp = names_->changes();
-    return kind_;
-  }
-  switch (kind_) {
-    case LK_FUNC: function_ = static_cast<zu_api *>(r.found); break;
-    case LK_SCALAR: scalar_ = static_cast<zu_varone *>(r.found); break;
-    case LK_ARRAY: array_ = static_cast<zu_vararray *>(r.found); break;
-    default: break;
-  }
-  return kind_;
+// A kept name whose tables have changed since: classified again (it is no
+// keyword, or it would not be asked), and kept so.
+void zu_lex::refresh(zu_lexrecord &r) {
+  hash_ = r.hash;
+  found_ = nullptr;
+  classify_in_tables();
+  r.kind = static_cast<unsigned char>(kind_);
+  r.found = found_;
+  r.stamp = names_->changes();
 }
 
 int zu_lex::read_string(int quote) {
@@ -270,34 +226,37 @@ int zu_lex::read_name(int first) {
 void zu_lex::classify_name() {
   kind_ = LK_NEWNAME;
   hash_ = name_hash(text_, length_);
-  if (keywords_ != nullptr && (keyword_ = keywords_->find_operator(text_, length_)) != nullptr) {
-    kind_ = LK_KEYWORD;
-    return;
+  if (keywords_ != nullptr) {
+    if (zu_operator *op = keywords_->find_operator(text_, length_)) {
+      found_ = op;
+      kind_ = LK_KEYWORD;
+      return;
+    }
   }
   classify_in_tables();
 }
 
-// Function, scalar, array, by the name's hash in hash_; the three pointers
-// are null on entry.
+// Function, scalar, array, by the name's hash in hash_; found_ is null on
+// entry.
 void zu_lex::classify_in_tables() {
   kind_ = LK_NEWNAME;
   if (names_ == nullptr) return;
   unsigned char h = hash_;
-  if ((function_ = names_->functions.find_named(text_, length_, h)) != nullptr) {
+  if (zu_api *f = names_->functions.find_named(text_, length_, h)) {
+    found_ = f;
     kind_ = LK_FUNC;
-  } else if ((scalar_ = names_->variables.find_named(text_, length_, h)) != nullptr) {
+  } else if (zu_varone *v = names_->variables.find_named(text_, length_, h)) {
+    found_ = v;
     kind_ = LK_SCALAR;
-  } else if ((array_ = names_->arrays.find_named(text_, length_, h)) != nullptr) {
+  } else if (zu_vararray *a = names_->arrays.find_named(text_, length_, h)) {
+    found_ = a;
     kind_ = LK_ARRAY;
   }
 }
 
 void zu_lex::reclassify() {
   if (kind_ < LK_FUNC || kind_ > LK_NEWNAME) return;
-  keyword_ = nullptr;
-  function_ = nullptr;
-  scalar_ = nullptr;
-  array_ = nullptr;
+  found_ = nullptr;
   classify_name();
 }
 

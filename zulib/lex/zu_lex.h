@@ -2,6 +2,7 @@
 // Reads one lexeme per call through the stream buffer and classifies names.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <istream>
 
@@ -9,6 +10,7 @@
 #include "base/zu_limits.h"
 #include "lex/zu_lexmemo.h"
 #include "lex/zu_membuf.h"
+#include "symbols/zu_names.h"
 
 namespace zu {
 
@@ -60,16 +62,41 @@ class zu_lex {
   zu_lex &operator=(const zu_lex &) = delete;
 
   // Replaces the current lexeme by the next one and returns its kind.
-  // Raises 9 without a stream, and 6, 54, 55, 56, 57 for bad text.
-  int next();
+  // Raises 9 without a stream, and 6, 54, 55, 56, 57 for bad text. A
+  // lexeme already read at this offset comes from the memo (the stream is
+  // good: a failed one reads as the end of text).
+  int next() {
+    if (memo_on_ && stream_->rdstate() == std::ios_base::goodbit) {
+      std::size_t at = memory_->offset();
+      if (std::uint32_t number = memo_.find(at)) {
+        zu_lexrecord &r = memo_.at(number);
+        record_ = number;
+        lexeme_start_ = zu_pos(static_cast<std::streamoff>(at));
+        memory_->set_offset(r.end);
+        kind_ = r.kind;
+        text_ = r.text;
+        length_ = r.text_length;
+        found_ = r.found;
+        if (r.named && r.stamp != names_->changes()) refresh(r);
+        return kind_;
+      }
+    }
+    return read_next();
+  }
 
   int kind() const { return kind_; }
   const char *text() const { return text_; }
   unsigned text_length() const { return length_; }  // counts the zero
-  zu_operator *keyword() const { return keyword_; }
-  zu_api *function() const { return function_; }
-  zu_varone *scalar() const { return scalar_; }
-  zu_vararray *array() const { return array_; }
+  zu_operator *keyword() const {
+    return kind_ == LK_KEYWORD ? static_cast<zu_operator *>(found_) : nullptr;
+  }
+  zu_api *function() const { return kind_ == LK_FUNC ? static_cast<zu_api *>(found_) : nullptr; }
+  zu_varone *scalar() const {
+    return kind_ == LK_SCALAR ? static_cast<zu_varone *>(found_) : nullptr;
+  }
+  zu_vararray *array() const {
+    return kind_ == LK_ARRAY ? static_cast<zu_vararray *>(found_) : nullptr;
+  }
   zu_names *names() const { return names_; }
   std::istream *stream() const { return stream_; }
 
@@ -127,7 +154,8 @@ class zu_lex {
   void store(char c);
   void classify_name();
   void classify_in_tables();
-  int replay(std::size_t at, std::uint32_t record);
+  int read_next();
+  void refresh(zu_lexrecord &r);
   void remember(std::size_t at);
   void too_long();
   zu_pos tell_stream() const;
@@ -139,10 +167,7 @@ class zu_lex {
   const char *text_;
   unsigned length_ = 1;
   unsigned fill_ = 0;  // characters stored while a lexeme is being read
-  zu_operator *keyword_ = nullptr;
-  zu_api *function_ = nullptr;
-  zu_varone *scalar_ = nullptr;
-  zu_vararray *array_ = nullptr;
+  void *found_ = nullptr;  // the record of a keyword or a name in a table, by kind_
   zu_pos lexeme_start_{0};
   zu_pos rewind_{0};
   std::istream *stream_ = nullptr;
