@@ -13,6 +13,7 @@
 #include "lex/zu_lex.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
+#include "values/zu_arith.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_str.h"
@@ -48,6 +49,17 @@ class depth_guard {
 void apply(int op, zu_savewrapper &left, zu_savewrapper &right) {
   zu_var *l = left.get();
   zu_var *r = right.get();
+  if (op != LK_POW && is_number(l) && is_number(r)) {
+    if (op == LK_DIV && widened(r) == 0.0) raise(E_DIVIDE_BY_ZERO);
+    static constexpr int kArith[] = {A_ADD, A_SUB, A_MUL, A_DIV};
+    if (arith(kArith[op - LK_PLUS], l, r) == l) {
+      dispose(right.release());
+    } else {
+      dispose(left.release());
+      left.setptr(right.release());
+    }
+    return;
+  }
   zu_var *result;
   switch (op) {
     case LK_PLUS: result = l->add(*r); break;
@@ -142,7 +154,7 @@ float float_literal(zu_lex &lex) {
 zu_var *copy_of(zu_savewrapper &slot) {
   zu_var *v = slot.get();
   if (v == nullptr) raise(E_UNDEFINED);
-  return v->clone();
+  return copy_value(v);
 }
 
 }  // namespace

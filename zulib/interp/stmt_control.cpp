@@ -8,6 +8,7 @@
 #include "interp/variable_resolution.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
+#include "values/zu_arith.h"
 #include "values/zu_int.h"
 #include "values/zu_var.h"
 
@@ -208,15 +209,61 @@ void stmt_for(zu_lex &lex) {
   skip_loop(lex, key);
 }
 
-void stmt_next(zu_lex &lex) {
+namespace {
+
+// The FOR record of a NEXT. A scalar counter's record is kept with its
+// lexeme while the FOR records stay as they were.
+zu_forfor *loop_record(zu_lex &lex, zu_varbase &counter, bool element) {
   zu_tarvo &t = *interp_of(lex);
+  zu_lexnote *note = element ? nullptr : lex.note();
+  if (note != nullptr && note->tag == NOTE_LOOP && note->stamp == t.for_changes)
+    return static_cast<zu_forfor *>(note->value.ptr);
+  zu_type_name built;
+  zu_forfor *record = t.for_records.find_named(loop_key(counter, element, built));
+  if (record == nullptr) raise(E_NO_FOR);
+  if (note != nullptr) {
+    note->tag = NOTE_LOOP;
+    note->stamp = t.for_changes;
+    note->value.ptr = record;
+  }
+  return record;
+}
+
+// A value's copy on the stack, for numbers only.
+zu_var *stack_copy(zu_var *v, zu_int &i, zu_float &f) {
+  if (v->tag == T_INT) {
+    i.value = static_cast<zu_int *>(v)->value;
+    return &i;
+  }
+  f.value = static_cast<zu_float *>(v)->value;
+  return &f;
+}
+
+// The step added to a scalar number counter and the continuation test, as
+// the values' own operations do them, without making values.
+bool step_scalar(zu_var *counter, zu_forfor &record) {
+  zu_int ci, si;
+  zu_float cf, sf;
+  zu_var *sum = arith(A_ADD, stack_copy(counter, ci, cf), stack_copy(record.step, si, sf));
+  assign_number(counter, sum);
+  return compare_numbers(widened(counter), widened(record.limit), record.test);
+}
+
+}  // namespace
+
+void stmt_next(zu_lex &lex) {
   int k = lex.next();
   if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
   zu_varbase *counter = existing_variable(lex);
+  zu_forfor *record = loop_record(lex, *counter, k == LK_ARRAY);
+  zu_var *scalar = k == LK_SCALAR ? static_cast<zu_varone *>(counter)->value.get() : nullptr;
+  if (scalar != nullptr && is_number(scalar) && is_number(record->step) &&
+      is_number(record->limit)) {
+    if (step_scalar(scalar, *record)) lex.seek(record->position);
+    lex.next();
+    return;
+  }
   zu_place place = counter->place();
-  zu_type_name built;
-  zu_forfor *record = t.for_records.find_named(loop_key(*counter, k == LK_ARRAY, built));
-  if (record == nullptr) raise(E_NO_FOR);
   {
     // Both copies stay owned here; the sum is whichever of them add returns.
     zu_savewrapper value, step;

@@ -74,7 +74,9 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // count is the same.
   std::uint64_t label_changes = 0;
   zu_table<zu_label> labels{&label_changes};
-  zu_table<zu_forfor> for_records;
+  // Changes of the FOR records; a NEXT keeps its loop's record likewise.
+  std::uint64_t for_changes = 0;
+  zu_table<zu_forfor> for_records{&for_changes};
   zu_filetable files;
   mstack<zu_pos, unsigned> gosub_stack;
   zu_lex program_lexer;

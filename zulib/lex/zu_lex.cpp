@@ -70,6 +70,13 @@ zu_pos zu_lex::tell_stream() const {
 
 void zu_lex::seek(zu_pos p) {
   if (stream_ == nullptr) return;
+  std::streamoff to = p;
+  if (memory_ != nullptr && to >= 0 && static_cast<std::size_t>(to) <= memory_->size()) {
+    // Text in memory: the same move without the stream's virtual calls.
+    if (stream_->rdstate() != std::ios_base::goodbit) stream_->clear();
+    memory_->set_offset(static_cast<std::size_t>(to));
+    return;
+  }
   stream_->clear();
   if (stream_->rdbuf() != nullptr) stream_->rdbuf()->pubseekpos(p, std::ios_base::in);
 }

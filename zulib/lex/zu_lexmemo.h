@@ -17,6 +17,7 @@ enum zu_notetag : unsigned char {
   NOTE_INT,    // a decimal or hexadecimal number's value
   NOTE_FLOAT,  // a floating number's value
   NOTE_LABEL,  // the label a GOTO or GOSUB names, while `stamp` holds
+  NOTE_LOOP,   // the FOR record of a NEXT's scalar counter, likewise
 };
 
 // What a reader worked out from one lexeme of the program text (a number's

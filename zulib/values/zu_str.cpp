@@ -41,9 +41,9 @@ bool string_equal(const char *l, unsigned n, const char *r, unsigned m) {
 
 }  // namespace
 
-zu_str::zu_str() : text(1) { text[0] = '\0'; }
+zu_str::zu_str() : zu_var(T_STR), text(1) { text[0] = '\0'; }
 
-zu_str::zu_str(const char *source) {
+zu_str::zu_str(const char *source) : zu_var(T_STR) {
   unsigned n = 0;
   if (source != nullptr)
     while (n < kMaxCopiedString && source[n] != '\0') ++n;
@@ -52,7 +52,7 @@ zu_str::zu_str(const char *source) {
   text[n] = '\0';
 }
 
-zu_str::zu_str(const char *bytes, unsigned count) {
+zu_str::zu_str(const char *bytes, unsigned count) : zu_var(T_STR) {
   unsigned n = count ? count - 1 : 0;
   text.resize_discard(n + 1);
   if (n) std::memcpy(text.data(), bytes, n);
