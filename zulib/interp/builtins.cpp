@@ -2,6 +2,7 @@
 // function records, and the library's one pseudo-random generator.
 #include "interp/builtins.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -125,14 +126,18 @@ std::string clk(const args &) {
 }
 
 // A float argument wins over an integer wherever they stand; the float is
-// widened so that the default formatting gives the %g form of PRINT.
+// widened and written in the %g form of PRINT (six significant digits, the
+// C locale's point), which is what the classic stream writes, without
+// making a stream per call.
 std::string d2str(const args &a) {
-  std::ostringstream os = out_stream();
+  char buf[64];
+  char *end = buf;
   if (a.descrf[0] > 0)
-    os << static_cast<double>(a.parf[0]);
+    end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(a.parf[0]),
+                        std::chars_format::general, 6).ptr;
   else if (a.descri[0] > 0)
-    os << a.pari[0];
-  return os.str();
+    end = std::to_chars(buf, buf + sizeof buf, a.pari[0]).ptr;
+  return std::string(buf, end);
 }
 
 // The number at the start of the first string argument, as the stream

@@ -36,7 +36,7 @@ void append_source(std::string &out, zu_lex &lex, zu_pos from, zu_pos to) {
 // the "(" or "," before it and ends where the lexeme that ended its
 // expression began, so the blanks stay as written.
 void collect_arguments(zu_par &par, zu_lex &lex, bool texts) {
-  par.allocate();
+  par.allocate(texts);
   lex.next();
   zu_pos start = lex.tell();
   if (lex.kind() == LK_LPAREN) lex.next();

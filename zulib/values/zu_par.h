@@ -16,7 +16,9 @@ struct zu_par {
   zu_par(const zu_par &) = delete;
   zu_par &operator=(const zu_par &) = delete;
 
-  void allocate();
+  // Every count, position and value starts at 0; with clear_all false only
+  // the three counts and the first float and integer (all a built-in reads).
+  void allocate(bool clear_all = true);
   void release();
   bool allocated() const { return descrf != nullptr; }
 
@@ -27,6 +29,9 @@ struct zu_par {
   std::string *parc = nullptr;     // string values likewise
   float *parf = nullptr;
   std::int32_t *pari = nullptr;
+
+ private:
+  void *block_ = nullptr;  // where all of the above live
 };
 
 }  // namespace zu
