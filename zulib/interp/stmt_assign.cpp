@@ -23,7 +23,7 @@ void stmt_assignment(zu_lex &lex) {
   lex.next();
   zu_savewrapper value;
   evaluate_expression(lex, value);
-  place.assign(*value.get());
+  place.assign_temporary(*value.get());
 }
 
 // LET only introduces the assignment the run loop finds next.

@@ -17,8 +17,9 @@ zu_varbase *existing_variable(zu_lex &lex) {
       return lex.scalar();
     case LK_ARRAY: {
       zu_vararray *a = lex.array();
-      zu_index_vector indices = read_index_list(lex);
-      a->select(indices);
+      unsigned indices[kMaxDimensions];
+      unsigned count = read_index_list(lex, indices);
+      a->select(indices, count);
       return a;
     }
     default:
@@ -37,11 +38,15 @@ zu_varbase *target_variable(zu_lex &lex) {
   return v.release();
 }
 
-// Values are gathered in a fixed array and copied once into the vector.
 zu_index_vector read_index_list(zu_lex &lex) {
+  unsigned values[kMaxDimensions];
+  unsigned count = read_index_list(lex, values);
+  return zu_index_vector(values, count);
+}
+
+unsigned read_index_list(zu_lex &lex, unsigned (&values)[kMaxDimensions]) {
   if (lex.next() != LK_LPAREN) raise(E_MISSING_LPAREN);
   if (lex.next() == LK_RPAREN) raise(E_DIM_EMPTY);
-  unsigned values[kMaxDimensions];
   unsigned count = 0;
   for (;;) {
     if (count == kMaxDimensions) raise(E_TOO_MANY_DIMS);
@@ -54,7 +59,7 @@ zu_index_vector read_index_list(zu_lex &lex) {
     if (lex.kind() != LK_COMMA) raise(E_DIM_COMMA);
     lex.next();
   }
-  return zu_index_vector(values, count);
+  return count;
 }
 
 }  // namespace zu

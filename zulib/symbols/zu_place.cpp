@@ -1,6 +1,7 @@
 // zu_place.cpp - zu_place, the assignable place of a scalar or of one array
 // element: copying, storing and looking at its value.
 #include "symbols/zu_varbase.h"
+#include "values/zu_str.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -15,6 +16,21 @@ zu_var *zu_place::copy() const {
 void zu_place::assign(zu_var &v) {
   if (array_ != nullptr) array_->assign_element(index_, v);
   else slot_->get()->assign(v);
+}
+
+void zu_place::assign_temporary(zu_var &v) {
+  if (v.tag == T_STR) {
+    zu_type_string &bytes = static_cast<zu_str &>(v).text;
+    if (array_ != nullptr && array_->kind() == T_STR) {
+      array_->take_string(index_, bytes);
+      return;
+    }
+    if (array_ == nullptr && slot_->get()->tag == T_STR) {
+      static_cast<zu_str *>(slot_->get())->text = std::move(bytes);
+      return;
+    }
+  }
+  assign(v);
 }
 
 zu_var &zu_place::value(zu_savewrapper &scratch) const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "base/zu_limits.h"
 #include "base/zu_type_name.h"
@@ -36,6 +37,9 @@ class zu_place {
   // Stores v converted to the place's kind (52 between a string and a
   // number); a failed store changes nothing.
   void assign(zu_var &v);
+  // As assign, for a value that is dropped right after: a string's bytes
+  // are taken over instead of copied.
+  void assign_temporary(zu_var &v);
   // The place's value to look at: the scalar's own value, or a whole copy
   // of the element held in `scratch`.
   zu_var &value(zu_savewrapper &scratch) const;
@@ -87,6 +91,9 @@ class zu_vararray : public zu_varbase {
   zu_var *whole_element(unsigned i) const;
   // Stores v into element i, converted to the array's kind.
   void assign_element(unsigned i, zu_var &v);
+  // Element i of a string array takes over these bytes (a string's,
+  // count including the zero).
+  void take_string(unsigned i, zu_element_string &bytes) { strings_[i] = std::move(bytes); }
 
   zu_index_vector dims;
   zu_index_vector strides;

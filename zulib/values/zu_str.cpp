@@ -44,9 +44,7 @@ bool string_equal(const char *l, unsigned n, const char *r, unsigned m) {
 zu_str::zu_str() : zu_var(T_STR), text(1) { text[0] = '\0'; }
 
 zu_str::zu_str(const char *source) : zu_var(T_STR) {
-  unsigned n = 0;
-  if (source != nullptr)
-    while (n < kMaxCopiedString && source[n] != '\0') ++n;
+  unsigned n = source != nullptr ? static_cast<unsigned>(strnlen(source, kMaxCopiedString)) : 0;
   text.resize_discard(n + 1);
   if (n) std::memcpy(text.data(), source, n);
   text[n] = '\0';
