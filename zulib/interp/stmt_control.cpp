@@ -151,7 +151,9 @@ void stmt_if(zu_lex &lex) {
   evaluate_expression(lex, right);
   if (!lex.is("THEN")) raise(E_IF_THEN);
   bool block = lex.next() == LK_EOL;
-  bool holds = left.get()->compare(*right.get(), code);
+  zu_var *l = left.get(), *r = right.get();
+  bool holds = is_number(l) && is_number(r) ? compare_numbers(widened(l), widened(r), code)
+                                            : l->compare(*r, code);
   if (holds) return;
   if (block) {
     skip_to_word(lex, "ELSE", "ENDIF");
