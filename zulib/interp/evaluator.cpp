@@ -5,9 +5,12 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <system_error>
 
 #include "interp/variable_resolution.h"
+#include "interp/zu_exprcode.h"
 #include "interp/zu_arguments.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lex.h"
@@ -42,16 +45,25 @@ class depth_guard {
   zu_tarvo *interp_;
 };
 
+// The short form being built for the expression that lex is reading, or null.
+zu_exprcode *recorder(const zu_lex &lex) {
+  zu_tarvo *t = interp_of(lex);
+  return t != nullptr ? t->recording : nullptr;
+}
+
 // Combines L (in `left`) with R (in `right`) in place. The operation
 // returns whichever operand now holds the result; that one ends in `left`
 // and the other is destroyed, so no value is allocated per operator. The
 // divisor is tested before the kinds meet: a string divisor reports 51.
-void apply(int op, zu_savewrapper &left, zu_savewrapper &right) {
+void apply(int op, zu_savewrapper &left, zu_savewrapper &right, zu_exprcode *rec) {
   zu_var *l = left.get();
   zu_var *r = right.get();
   if (op != LK_POW && is_number(l) && is_number(r)) {
     if (op == LK_DIV && widened(r) == 0.0) raise(E_DIVIDE_BY_ZERO);
     static constexpr int kArith[] = {A_ADD, A_SUB, A_MUL, A_DIV};
+    static constexpr zu_exprcode::op_kind kCode[] = {zu_exprcode::ADD, zu_exprcode::SUB,
+                                                     zu_exprcode::MUL, zu_exprcode::DIV};
+    if (rec != nullptr) rec->binary(kCode[op - LK_PLUS]);
     if (arith(kArith[op - LK_PLUS], l, r) == l) {
       dispose(right.release());
     } else {
@@ -60,6 +72,7 @@ void apply(int op, zu_savewrapper &left, zu_savewrapper &right) {
     }
     return;
   }
+  if (rec != nullptr) rec->give_up();
   zu_var *result;
   switch (op) {
     case LK_PLUS: result = l->add(*r); break;
@@ -159,16 +172,83 @@ zu_var *copy_of(zu_savewrapper &slot) {
 
 }  // namespace
 
+namespace {
+
+// Ends the recording when the expression ends, also while an error unwinds.
+class recording_scope {
+ public:
+  recording_scope(zu_tarvo &t, zu_exprcode *code) : t_(t) {
+    t_.recording = code;
+    base_ = t_.expression_depth;
+  }
+  ~recording_scope() { t_.recording = nullptr; }
+  recording_scope(const recording_scope &) = delete;
+  recording_scope &operator=(const recording_scope &) = delete;
+  int base() const { return base_; }
+
+ private:
+  zu_tarvo &t_;
+  int base_;
+};
+
+void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
+
+}  // namespace
+
+// An expression read before from the same place, of numbers and scalars
+// only, is computed from its short form while the name tables are as they
+// were; the lexer then moves on to the lexeme after it, as reading it
+// would. Otherwise the text is read, and the short form built meanwhile.
 void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
+  zu_tarvo *t = interp_of(lex);
+  std::uint32_t id = lex.memo_id();
+  if (t == nullptr || id == zu_lexmemo::kNone || t->recording != nullptr || !slot.empty()) {
+    evaluate_sum(lex, slot);
+    return;
+  }
+  std::uint64_t stamp = t->changes();
+  if (auto *code = static_cast<zu_exprcode *>(lex.code(id, stamp))) {
+    if (!code->usable()) {  // not of numbers and scalars only: no use trying again
+      evaluate_sum(lex, slot);
+      return;
+    }
+    if (t->expression_depth + code->depth <= kMaxExpressionDepth && code->run(slot)) {
+      lex.resume_at(code->end);
+      return;
+    }
+  }
+  std::unique_ptr<zu_exprcode> fresh;
+  try {
+    fresh = std::make_unique<zu_exprcode>();
+  } catch (const std::bad_alloc &) {
+    evaluate_sum(lex, slot);
+    return;
+  }
+  {
+    recording_scope scope(*t, fresh.get());
+    evaluate_sum(lex, slot);
+    fresh->depth -= scope.base();
+  }
+  // A usable form also needs the lexeme after it in the memo, to go on from.
+  if (fresh->usable() && lex.memo_id() == zu_lexmemo::kNone) fresh->give_up();
+  fresh->end = lex.offset_of_lexeme();
+  lex.keep_code(id, std::move(fresh), stamp);
+}
+
+namespace {
+
+void evaluate_sum(zu_lex &lex, zu_savewrapper &slot) {
   evaluate_term(lex, slot);
   zu_savewrapper right;
   while (lex.kind() == LK_PLUS || lex.kind() == LK_MINUS) {
     int op = lex.kind();
     lex.next();
     evaluate_term(lex, right);
-    apply(op, slot, right);
+    apply(op, slot, right, recorder(lex));
   }
 }
+
+}  // namespace
 
 void evaluate_term(zu_lex &lex, zu_savewrapper &slot) {
   evaluate_power(lex, slot);
@@ -177,7 +257,7 @@ void evaluate_term(zu_lex &lex, zu_savewrapper &slot) {
     int op = lex.kind();
     lex.next();
     evaluate_power(lex, right);
-    apply(op, slot, right);
+    apply(op, slot, right, recorder(lex));
   }
 }
 
@@ -188,7 +268,7 @@ void evaluate_power(zu_lex &lex, zu_savewrapper &slot) {
   while (lex.kind() == LK_POW) {
     lex.next();
     evaluate_primary(lex, right);
-    apply(LK_POW, slot, right);
+    apply(LK_POW, slot, right, recorder(lex));
   }
 }
 
@@ -197,7 +277,10 @@ void evaluate_power(zu_lex &lex, zu_savewrapper &slot) {
 // after it.
 void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
   if (!slot.empty()) raise(E_PRIMARY_SLOT);
-  depth_guard depth(interp_of(lex));
+  zu_tarvo *t = interp_of(lex);
+  depth_guard depth(t);
+  zu_exprcode *rec = t != nullptr ? t->recording : nullptr;
+  if (rec != nullptr) rec->reached_depth(t->expression_depth);
   switch (lex.kind()) {
     case LK_PLUS:
       lex.next();
@@ -207,6 +290,7 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       lex.next();
       evaluate_power(lex, slot);
       slot.get()->negate();
+      if (rec != nullptr) rec->negate();
       return;
     case LK_LPAREN:
       lex.next();
@@ -214,18 +298,29 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       if (lex.kind() != LK_RPAREN) raise(E_MISSING_RPAREN);
       break;
     case LK_STRING:  // the characters between the quotes
+      if (rec != nullptr) rec->give_up();
       slot.setptr(new zu_str(lex.text() + 1, lex.text_length() - 2));
       break;
-    case LK_DEC:
-      slot.setptr(new zu_int(int_literal(lex, decimal_value)));
+    case LK_DEC: {
+      std::int32_t v = int_literal(lex, decimal_value);
+      if (rec != nullptr) rec->push_int(v);
+      slot.setptr(new zu_int(v));
       break;
-    case LK_HEX:
-      slot.setptr(new zu_int(int_literal(lex, hex_value)));
+    }
+    case LK_HEX: {
+      std::int32_t v = int_literal(lex, hex_value);
+      if (rec != nullptr) rec->push_int(v);
+      slot.setptr(new zu_int(v));
       break;
-    case LK_FLOAT:
-      slot.setptr(new zu_float(float_literal(lex)));
+    }
+    case LK_FLOAT: {
+      float v = float_literal(lex);
+      if (rec != nullptr) rec->push_float(v);
+      slot.setptr(new zu_float(v));
       break;
+    }
     case LK_FUNC: {
+      if (rec != nullptr) rec->give_up();
       // The call's result is the value; the list leaves the lexer on ")"
       // or before the end of line that ended it, read again below.
       zu_api *f = lex.function();
@@ -236,8 +331,13 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
     }
     case LK_SCALAR:
       slot.setptr(copy_of(lex.scalar()->value));
+      if (rec != nullptr) {
+        if (is_number(slot.get())) rec->push_scalar(lex.scalar());
+        else rec->give_up();
+      }
       break;
     case LK_ARRAY:
+      if (rec != nullptr) rec->give_up();
       slot.setptr(existing_variable(lex)->place().copy());
       break;
     case LK_NEWNAME:

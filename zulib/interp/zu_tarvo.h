@@ -21,6 +21,8 @@
 
 namespace zu {
 
+class zu_exprcode;
+
 // Stop codes of a run.
 enum stop_code_t : int {
   ENDFILEEND = 1,
@@ -90,6 +92,8 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;
+  // The short form of the expression being evaluated, while it is built.
+  zu_exprcode *recording = nullptr;
 
   // False when the environment variable ZULIB_NOCACHE was set (to anything
   // but "" or "0") as the instance was made: the program is then read

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <istream>
+#include <memory>
+#include <utility>
 
 #include "base/mvect.h"
 #include "base/zu_limits.h"
@@ -146,6 +148,24 @@ class zu_lex {
   // The note kept with the current lexeme, or null when it is not memoised
   // (the memo is off, or the lexeme is the end of text).
   zu_lexnote *note() { return record_ != zu_lexmemo::kNone ? &memo_.at(record_).note : nullptr; }
+  // Which memoised lexeme is current (kNone when it is not memoised); the
+  // code kept with such a lexeme when it was kept at `stamp`, or null; and
+  // keeping one with it.
+  std::uint32_t memo_id() const { return record_; }
+  zu_lexcode *code(std::uint32_t id, std::uint64_t stamp) {
+    zu_lexrecord &r = memo_.at(id);
+    return r.code != nullptr && r.code_stamp == stamp ? r.code : nullptr;
+  }
+  void keep_code(std::uint32_t id, std::unique_ptr<zu_lexcode> code, std::uint64_t stamp) {
+    memo_.keep_code(id, std::move(code), stamp);
+  }
+  // Puts the reader at `at` of a text in memory and reads the lexeme there:
+  // what a reader does that has read up to there (zu_lexcode's users).
+  int resume_at(std::size_t at) {
+    memory_->set_offset(at);
+    return next();
+  }
+  std::size_t offset_of_lexeme() const { return static_cast<std::size_t>(std::streamoff(lexeme_start_)); }
 
  private:
   int read_number(int first);

@@ -33,6 +33,14 @@ struct zu_lexnote {
   } value{nullptr};
 };
 
+// What a reader built from the text that starts at one lexeme (the
+// evaluator's short form of an expression). The memo owns it, keeps at most
+// one per lexeme and drops it with the text.
+class zu_lexcode {
+ public:
+  virtual ~zu_lexcode() = default;
+};
+
 // One lexeme as it was read at its offset.
 struct zu_lexrecord {
   const char *text = nullptr;  // its text and a zero, kept in the memo
@@ -44,6 +52,8 @@ struct zu_lexrecord {
   void *found = nullptr;      // a name's keyword, function, scalar or array record
   std::uint64_t stamp = 0;    // the name tables' change count at that time
   zu_lexnote note;
+  zu_lexcode *code = nullptr;      // owned by the memo
+  std::uint64_t code_stamp = 0;    // as the code's builder counts
 };
 
 // Records by offset. The index has one entry per byte of the text, and the
@@ -57,8 +67,14 @@ class zu_lexmemo {
  public:
   static constexpr std::uint32_t kNone = 0;
 
+  zu_lexmemo() = default;
+  zu_lexmemo(const zu_lexmemo &) = delete;
+  zu_lexmemo &operator=(const zu_lexmemo &) = delete;
+  ~zu_lexmemo() { drop_codes(); }
+
   // Forgets everything; the next text has `size` bytes.
   void reset(std::size_t size) {
+    drop_codes();
     index_.clear();
     index_.shrink_to_fit();
     records_.clear();
@@ -95,8 +111,22 @@ class zu_lexmemo {
     return index_[offset];
   }
 
+  // Record `number` keeps `code` (taking it over) in place of what it kept.
+  void keep_code(std::uint32_t number, std::unique_ptr<zu_lexcode> code, std::uint64_t stamp) {
+    zu_lexrecord &r = at(number);
+    delete r.code;
+    r.code = code.release();
+    r.code_stamp = stamp;
+  }
+
  private:
   std::size_t texts_room() const { return 2 * size_ + 16; }
+  void drop_codes() {
+    for (zu_lexrecord &r : records_) {
+      delete r.code;
+      r.code = nullptr;
+    }
+  }
 
   std::vector<std::uint32_t> index_;  // offset -> record number, kNone if unread
   std::vector<zu_lexrecord> records_;

@@ -1,0 +1,71 @@
+// zu_exprcode.h - zu_exprcode, an expression of numbers, scalar variables,
+// + - * / and unary minus in postfix form, kept with its first lexeme, so
+// that evaluating it again reads no lexeme until the one after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "lex/zu_lexmemo.h"
+#include "symbols/zu_savewrapper.h"
+#include "symbols/zu_varbase.h"
+
+namespace zu {
+
+// Built while the evaluator reads the expression, in the order it computes
+// (operands, then their operator); anything else the text holds (strings,
+// calls, arrays, "^") makes it unusable. Valid while the name tables stay
+// as they were when it was built: its scalars are those the names denoted.
+class zu_exprcode : public zu_lexcode {
+ public:
+  enum op_kind : unsigned char { PUSH_INT, PUSH_FLOAT, PUSH_SCALAR, NEGATE, ADD, SUB, MUL, DIV };
+
+  void push_int(std::int32_t v) { add({PUSH_INT, {.i = v}}, 1); }
+  void push_float(float v) { add({PUSH_FLOAT, {.f = v}}, 1); }
+  void push_scalar(zu_varone *v) { add({PUSH_SCALAR, {.scalar = v}}, 1); }
+  void negate() { add({NEGATE, {.i = 0}}, 0); }
+  void binary(op_kind k) { add({k, {.i = 0}}, -1); }
+  void give_up() { usable_ = false; }
+  bool usable() const { return usable_ && height_ == 1; }
+  void reached_depth(int d) {
+    if (d > depth) depth = d;
+  }
+
+  // The value into the empty slot, computed as the values' own operations
+  // compute it. False, with nothing done, where a step would raise (a
+  // divisor of zero, a variable that holds no number): the caller then
+  // evaluates the text, which raises it at its place.
+  bool run(zu_savewrapper &slot) const;
+
+  std::size_t end = 0;  // offset of the lexeme after the expression
+  int depth = 0;        // the deepest nesting the text needs, from 1
+
+ private:
+  struct op {
+    op_kind kind;
+    union {
+      std::int32_t i;
+      float f;
+      zu_varone *scalar;
+    } v;
+  };
+  static constexpr int kStack = 32;  // deeper expressions are not kept
+
+  void add(op o, int height_change) {
+    if (!usable_) return;
+    height_ += height_change;
+    if (height_ > kStack) usable_ = false;
+    try {
+      ops_.push_back(o);
+    } catch (...) {
+      usable_ = false;
+    }
+  }
+
+  std::vector<op> ops_;
+  int height_ = 0;
+  bool usable_ = true;
+};
+
+}  // namespace zu
