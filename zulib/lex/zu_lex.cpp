@@ -91,11 +91,22 @@ inline void zu_lex::store(char c) {
   buffer_[fill_++] = c;
 }
 
+// The end of line that follows a memoised lexeme depends on the text alone,
+// so it is kept with the lexeme and reached again in one step.
 void zu_lex::skip_line() {
+  std::uint32_t from = record_;
+  if (from != zu_lexmemo::kNone && memo_.at(from).line_end != 0 &&
+      stream_->rdstate() == std::ios_base::goodbit) {
+    resume_at(memo_.at(from).line_end - 1);
+    return;
+  }
   int k;
   do {
     k = next();
   } while (k != LK_EOL && k != LK_EOT);
+  std::size_t end = offset_of_lexeme();
+  if (from != zu_lexmemo::kNone && memo_on_ && end < UINT32_MAX)
+    memo_.at(from).line_end = static_cast<std::uint32_t>(end + 1);
 }
 
 // Reads the lexeme from the text, and keeps it in the memo when that is on.

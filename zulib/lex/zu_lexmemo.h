@@ -52,6 +52,7 @@ struct zu_lexrecord {
   void *found = nullptr;      // a name's keyword, function, scalar or array record
   std::uint64_t stamp = 0;    // the name tables' change count at that time
   zu_lexnote note;
+  std::uint32_t line_end = 0;      // 1 + where the lexeme that ends its line starts, once known
   zu_lexcode *code = nullptr;      // owned by the memo
   std::uint64_t code_stamp = 0;    // as the code's builder counts
 };
