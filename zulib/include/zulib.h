@@ -122,7 +122,13 @@ typedef const char *(*zudll_userfun3)(zudll_handle h, const char *argtext, const
 /* Creates an instance: no program, the 22 statement keywords, the 18 built-in
  * functions, console output on the process's standard output and console
  * input from its standard input. Returns the new handle, or 0 when the
- * instance could not be built (memory exhausted). */
+ * instance could not be built (memory exhausted).
+ * An instance remembers what reading each part of its program found and
+ * reuses it while the tables that part depends on are unchanged; nothing a
+ * host or program can observe differs. With the environment variable
+ * ZULIB_NOCACHE set to anything but "" or "0" when the instance is created,
+ * it reads every lexeme from the text every time instead (a slower
+ * reference mode, for checking). */
 ZULIB_API zudll_handle zudll_create(void);
 
 /* Destroys an instance and everything it owns: closes its files (their
