@@ -201,7 +201,7 @@ void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
 // would. Otherwise the text is read, and the short form built meanwhile.
 void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
   zu_tarvo *t = interp_of(lex);
-  std::uint32_t id = lex.memo_id();
+  std::uint32_t id = lex.memo_id_here();
   if (t == nullptr || id == zu_lexmemo::kNone || t->recording != nullptr || !slot.empty()) {
     evaluate_sum(lex, slot);
     return;

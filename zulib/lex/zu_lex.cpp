@@ -94,9 +94,8 @@ inline void zu_lex::store(char c) {
 // The end of line that follows a memoised lexeme depends on the text alone,
 // so it is kept with the lexeme and reached again in one step.
 void zu_lex::skip_line() {
-  std::uint32_t from = record_;
-  if (from != zu_lexmemo::kNone && memo_.at(from).line_end != 0 &&
-      stream_->rdstate() == std::ios_base::goodbit) {
+  std::uint32_t from = memo_id_here();
+  if (from != zu_lexmemo::kNone && memo_.at(from).line_end != 0) {
     resume_at(memo_.at(from).line_end - 1);
     return;
   }

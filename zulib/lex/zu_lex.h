@@ -152,6 +152,14 @@ class zu_lex {
   // code kept with such a lexeme when it was kept at `stamp`, or null; and
   // keeping one with it.
   std::uint32_t memo_id() const { return record_; }
+  // The memoised current lexeme, with the stream good and right after it
+  // (nobody moved it since): what was kept with it tells what follows.
+  std::uint32_t memo_id_here() const {
+    return record_ != zu_lexmemo::kNone && memory_->offset() == memo_.at(record_).end &&
+                   stream_->rdstate() == std::ios_base::goodbit
+               ? record_
+               : zu_lexmemo::kNone;
+  }
   zu_lexcode *code(std::uint32_t id, std::uint64_t stamp) {
     zu_lexrecord &r = memo_.at(id);
     return r.code != nullptr && r.code_stamp == stamp ? r.code : nullptr;

@@ -91,6 +91,7 @@ class zu_lexmemo {
     return offset < index_.size() ? index_[offset] : kNone;
   }
   zu_lexrecord &at(std::uint32_t number) { return records_[number - 1]; }
+  const zu_lexrecord &at(std::uint32_t number) const { return records_[number - 1]; }
 
   // Keeps a record for `offset` with a copy of `length` bytes of `text`
   // (its zero included); the record's number, or kNone when there is no room.
