@@ -336,10 +336,15 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
         else rec->give_up();
       }
       break;
-    case LK_ARRAY:
-      if (rec != nullptr) rec->give_up();
+    case LK_ARRAY: {
+      zu_vararray *a = lex.array();
       slot.setptr(existing_variable(lex)->place().copy());
+      if (rec != nullptr) {
+        if (a->kind() != T_STR) rec->push_element(a, a->dims.count());
+        else rec->give_up();
+      }
       break;
+    }
     case LK_NEWNAME:
       raise(E_UNDEFINED);
     default:

@@ -34,6 +34,26 @@ bool zu_exprcode::run(zu_savewrapper &slot) const {
         else stack[top++] = {false, 0, static_cast<zu_float *>(v)->value};
         break;
       }
+      case PUSH_ELEMENT: {
+        // The selection the index list makes, or nothing where it would
+        // raise; indices are truncated like every index value.
+        zu_vararray *a = o.v.array;
+        if (o.count != a->dims.count()) return false;
+        top -= static_cast<int>(o.count);
+        unsigned current = 0;
+        for (unsigned d = 0; d < o.count; ++d) {
+          const number &n = stack[top + static_cast<int>(d)];
+          std::int32_t k = n.is_int ? n.i : saturate_int32(n.f);
+          if (k <= 0 || static_cast<unsigned>(k) - 1 >= a->dims[d]) return false;
+          current += (static_cast<unsigned>(k) - 1) * a->strides[d];
+        }
+        if (current >= a->total) return false;
+        if (a->kind() == T_STR) return false;
+        a->current = current;
+        if (a->kind() == T_INT) stack[top++] = {true, a->int_at(current), 0.0f};
+        else stack[top++] = {false, 0, a->float_at(current)};
+        break;
+      }
       case NEGATE: {
         number &n = stack[top - 1];
         if (n.is_int) n.i = wrap_neg(n.i);

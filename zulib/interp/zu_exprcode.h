@@ -1,6 +1,7 @@
 // zu_exprcode.h - zu_exprcode, an expression of numbers, scalar variables,
 // + - * / and unary minus in postfix form, kept with its first lexeme, so
-// that evaluating it again reads no lexeme until the one after it.
+// that evaluating it again reads no lexeme until the one after it. Elements
+// of numeric arrays count as variables too.
 #pragma once
 
 #include <cstddef>
@@ -15,15 +16,21 @@ namespace zu {
 
 // Built while the evaluator reads the expression, in the order it computes
 // (operands, then their operator); anything else the text holds (strings,
-// calls, arrays, "^") makes it unusable. Valid while the name tables stay
+// calls, string arrays, "^") makes it unusable. Valid while the name tables stay
 // as they were when it was built: its scalars are those the names denoted.
 class zu_exprcode : public zu_lexcode {
  public:
-  enum op_kind : unsigned char { PUSH_INT, PUSH_FLOAT, PUSH_SCALAR, NEGATE, ADD, SUB, MUL, DIV };
+  enum op_kind : unsigned char {
+    PUSH_INT, PUSH_FLOAT, PUSH_SCALAR, PUSH_ELEMENT, NEGATE, ADD, SUB, MUL, DIV
+  };
 
   void push_int(std::int32_t v) { add({PUSH_INT, {.i = v}}, 1); }
   void push_float(float v) { add({PUSH_FLOAT, {.f = v}}, 1); }
   void push_scalar(zu_varone *v) { add({PUSH_SCALAR, {.scalar = v}}, 1); }
+  // An element of a numeric array, by the `count` indices computed before.
+  void push_element(zu_vararray *a, unsigned count) {
+    add({PUSH_ELEMENT, {.array = a}, count}, 1 - static_cast<int>(count));
+  }
   void negate() { add({NEGATE, {.i = 0}}, 0); }
   void binary(op_kind k) { add({k, {.i = 0}}, -1); }
   void give_up() { usable_ = false; }
@@ -48,7 +55,9 @@ class zu_exprcode : public zu_lexcode {
       std::int32_t i;
       float f;
       zu_varone *scalar;
+      zu_vararray *array;
     } v;
+    unsigned count = 0;  // an element's number of indices
   };
   static constexpr int kStack = 32;  // deeper expressions are not kept
 

@@ -86,6 +86,9 @@ class zu_vararray : public zu_varbase {
 
   // Type code of every element (0 float, 1 integer, 2 string).
   int kind() const { return kind_; }
+  // Element i of an integer or a float array, read in place.
+  std::int32_t int_at(unsigned i) const { return ints_[i]; }
+  float float_at(unsigned i) const { return floats_[i]; }
   // Element i as a new value: as a program copies it, or whole.
   zu_var *copy_element(unsigned i) const;
   zu_var *whole_element(unsigned i) const;
