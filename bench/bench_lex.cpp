@@ -51,7 +51,7 @@ void BM_LexProgram(benchmark::State &state) {
   std::int64_t lexemes = 0;
   for (auto _ : state) {
     zu::zu_memistream in(text.data(), text.size());
-    zu::zu_lex lex(&in, &interp);
+    zu::zu_lex lex(&in, &interp, &interp);
     while (lex.next() != zu::LK_EOT) ++lexemes;
     benchmark::DoNotOptimize(lex.kind());
   }

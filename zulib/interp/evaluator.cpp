@@ -170,10 +170,6 @@ zu_var *copy_of(zu_savewrapper &slot) {
   return copy_value(v);
 }
 
-}  // namespace
-
-namespace {
-
 // Ends the recording when the expression ends, also while an error unwinds.
 class recording_scope {
  public:

@@ -115,6 +115,7 @@ class zu_lexmemo {
 
   // Record `number` keeps `code` (taking it over) in place of what it kept.
   void keep_code(std::uint32_t number, std::unique_ptr<zu_lexcode> code, std::uint64_t stamp) {
+    if (number == kNone || number > records_.size()) return;  // the text was replaced meanwhile
     zu_lexrecord &r = at(number);
     delete r.code;
     r.code = code.release();
