@@ -97,6 +97,12 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   zu_timekeeper clock(&start_time, &stop_time);
   program_lexer.attach(program);
   if (program == nullptr) return;
+  // The two scans read the text once each; the memo is for the runs.
+  struct memo_pause {
+    zu_lex &lex;
+    explicit memo_pause(zu_lex &l) : lex(l) { lex.suspend_memo(true); }
+    ~memo_pause() { lex.suspend_memo(false); }
+  } pause(program_lexer);
   try {
     clear_program_state(clear_all);
     zu_pos program_start = program_lexer.tell();

@@ -58,8 +58,8 @@ void zu_lex::attach(std::istream *stream) {
   stream_ = stream;
   memory_ = stream ? dynamic_cast<zu_membuf *>(stream->rdbuf()) : nullptr;
   lexeme_start_ = rewind_ = tell();
-  memo_on_ = memo_wanted_ && memory_ != nullptr;
-  memo_.reset(memo_on_ ? memory_->size() : 0);
+  memo_on_ = memo_wanted_ && !memo_suspended_ && memory_ != nullptr;
+  memo_.reset(memo_wanted_ && memory_ != nullptr ? memory_->size() : 0);
   record_ = zu_lexmemo::kNone;
 }
 

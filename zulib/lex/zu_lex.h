@@ -145,6 +145,13 @@ class zu_lex {
   // anew whenever the name tables have changed since. Off, every lexeme is
   // read from the text. Takes effect with the next stream attached.
   void use_memo(bool on) { memo_wanted_ = on; }
+  // While suspended nothing is taken from the memo or kept in it: a scan
+  // that reads the whole text once (the load) gains nothing from it.
+  void suspend_memo(bool suspended) {
+    memo_suspended_ = suspended;
+    memo_on_ = memo_wanted_ && !memo_suspended_ && memory_ != nullptr;
+    record_ = zu_lexmemo::kNone;
+  }
   // The note kept with the current lexeme, or null when it is not memoised
   // (the memo is off, or the lexeme is the end of text).
   zu_lexnote *note() { return record_ != zu_lexmemo::kNone ? &memo_.at(record_).note : nullptr; }
@@ -202,6 +209,7 @@ class zu_lex {
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
   unsigned char hash_ = 0;       // of the current name
   bool memo_wanted_ = false;
+  bool memo_suspended_ = false;
   bool memo_on_ = false;         // wanted, and the text is in memory
   std::uint32_t record_ = zu_lexmemo::kNone;  // the current lexeme's record
   zu_lexmemo memo_;
