@@ -170,23 +170,6 @@ zu_var *copy_of(zu_savewrapper &slot) {
   return copy_value(v);
 }
 
-// Ends the recording when the expression ends, also while an error unwinds.
-class recording_scope {
- public:
-  recording_scope(zu_tarvo &t, zu_exprcode *code) : t_(t) {
-    t_.recording = code;
-    base_ = t_.expression_depth;
-  }
-  ~recording_scope() { t_.recording = nullptr; }
-  recording_scope(const recording_scope &) = delete;
-  recording_scope &operator=(const recording_scope &) = delete;
-  int base() const { return base_; }
-
- private:
-  zu_tarvo &t_;
-  int base_;
-};
-
 void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
 
 }  // namespace
@@ -203,7 +186,7 @@ void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
     return;
   }
   std::uint64_t stamp = t->changes();
-  if (auto *code = static_cast<zu_exprcode *>(lex.code(id, stamp))) {
+  if (auto *code = static_cast<zu_exprcode *>(lex.code(id, USE_EXPRESSION, stamp))) {
     if (!code->usable()) {  // not of numbers and scalars only: no use trying again
       evaluate_sum(lex, slot);
       return;
@@ -221,14 +204,14 @@ void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
     return;
   }
   {
-    recording_scope scope(*t, fresh.get());
+    zu_recording scope(*t, fresh.get());
     evaluate_sum(lex, slot);
     fresh->depth -= scope.base();
   }
   // A usable form also needs the lexeme after it in the memo, to go on from.
   if (fresh->usable() && lex.memo_id() == zu_lexmemo::kNone) fresh->give_up();
   fresh->end = lex.offset_of_lexeme();
-  lex.keep_code(id, std::move(fresh), stamp);
+  lex.keep_code(id, USE_EXPRESSION, std::move(fresh), stamp);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "interp/zu_tarvo.h"
 #include "lex/zu_lexmemo.h"
 #include "symbols/zu_savewrapper.h"
 #include "symbols/zu_varbase.h"
@@ -35,6 +36,8 @@ class zu_exprcode : public zu_lexcode {
   void binary(op_kind k) { add({k, {.i = 0}}, -1); }
   void give_up() { usable_ = false; }
   bool usable() const { return usable_ && height_ == 1; }
+  // As a list of n values (an index list) rather than one.
+  bool usable_as_list(unsigned n) const { return usable_ && height_ == static_cast<int>(n); }
   void reached_depth(int d) {
     if (d > depth) depth = d;
   }
@@ -44,8 +47,13 @@ class zu_exprcode : public zu_lexcode {
   // divisor of zero, a variable that holds no number): the caller then
   // evaluates the text, which raises it at its place.
   bool run(zu_savewrapper &slot) const;
+  // The values of an index list into `values` (count of them), each
+  // truncated to an integer; false where one is not above 0 or a step
+  // would raise.
+  bool run_list(unsigned *values, unsigned count) const;
 
-  std::size_t end = 0;  // offset of the lexeme after the expression
+  std::size_t end = 0;  // offset of the lexeme after the expression (of ")" after a list)
+  unsigned list_count = 0;  // the number of values, for an index list
   int depth = 0;        // the deepest nesting the text needs, from 1
 
  private:
@@ -60,6 +68,10 @@ class zu_exprcode : public zu_lexcode {
     unsigned count = 0;  // an element's number of indices
   };
   static constexpr int kStack = 32;  // deeper expressions are not kept
+  struct number;
+  // Runs the steps; the stack's height at the end, or -1 where a step
+  // would raise.
+  int execute(number *stack) const;
 
   void add(op o, int height_change) {
     if (!usable_) return;
@@ -75,6 +87,23 @@ class zu_exprcode : public zu_lexcode {
   std::vector<op> ops_;
   int height_ = 0;
   bool usable_ = true;
+};
+
+// Makes a form the one being built on the interpreter until the scope
+// ends, also while an error unwinds, and notes the nesting depth then.
+class zu_recording {
+ public:
+  zu_recording(zu_tarvo &t, zu_exprcode *code) : t_(t), base_(t.expression_depth) {
+    t_.recording = code;
+  }
+  ~zu_recording() { t_.recording = nullptr; }
+  zu_recording(const zu_recording &) = delete;
+  zu_recording &operator=(const zu_recording &) = delete;
+  int base() const { return base_; }
+
+ private:
+  zu_tarvo &t_;
+  int base_;
 };
 
 }  // namespace zu

@@ -167,12 +167,13 @@ class zu_lex {
                ? record_
                : zu_lexmemo::kNone;
   }
-  zu_lexcode *code(std::uint32_t id, std::uint64_t stamp) {
+  zu_lexcode *code(std::uint32_t id, unsigned use, std::uint64_t stamp) {
     zu_lexrecord &r = memo_.at(id);
-    return r.code != nullptr && r.code_stamp == stamp ? r.code : nullptr;
+    return r.code[use] != nullptr && r.code_stamp[use] == stamp ? r.code[use] : nullptr;
   }
-  void keep_code(std::uint32_t id, std::unique_ptr<zu_lexcode> code, std::uint64_t stamp) {
-    memo_.keep_code(id, std::move(code), stamp);
+  void keep_code(std::uint32_t id, unsigned use, std::unique_ptr<zu_lexcode> code,
+                 std::uint64_t stamp) {
+    memo_.keep_code(id, use, std::move(code), stamp);
   }
   // Puts the reader at `at` of a text in memory and reads the lexeme there:
   // what a reader does that has read up to there (zu_lexcode's users).

@@ -41,6 +41,9 @@ class zu_lexcode {
   virtual ~zu_lexcode() = default;
 };
 
+// The uses a built form can have; each lexeme keeps one form per use.
+enum zu_lexcode_use : unsigned { USE_EXPRESSION = 0, USE_INDEX_LIST = 1, kLexcodeUses = 2 };
+
 // One lexeme as it was read at its offset.
 struct zu_lexrecord {
   const char *text = nullptr;  // its text and a zero, kept in the memo
@@ -53,8 +56,10 @@ struct zu_lexrecord {
   std::uint64_t stamp = 0;    // the name tables' change count at that time
   zu_lexnote note;
   std::uint32_t line_end = 0;      // 1 + where the lexeme that ends its line starts, once known
-  zu_lexcode *code = nullptr;      // owned by the memo
-  std::uint64_t code_stamp = 0;    // as the code's builder counts
+  // What readers built from here, by use (an expression, an index list);
+  // owned by the memo, each valid at its stamp as its builder counts.
+  zu_lexcode *code[kLexcodeUses] = {};
+  std::uint64_t code_stamp[kLexcodeUses] = {};
 };
 
 // Records by offset. The index has one entry per byte of the text, and the
@@ -114,20 +119,23 @@ class zu_lexmemo {
   }
 
   // Record `number` keeps `code` (taking it over) in place of what it kept.
-  void keep_code(std::uint32_t number, std::unique_ptr<zu_lexcode> code, std::uint64_t stamp) {
+  void keep_code(std::uint32_t number, unsigned use, std::unique_ptr<zu_lexcode> code,
+                 std::uint64_t stamp) {
     if (number == kNone || number > records_.size()) return;  // the text was replaced meanwhile
     zu_lexrecord &r = at(number);
-    delete r.code;
-    r.code = code.release();
-    r.code_stamp = stamp;
+    delete r.code[use];
+    r.code[use] = code.release();
+    r.code_stamp[use] = stamp;
   }
 
  private:
   std::size_t texts_room() const { return 2 * size_ + 16; }
   void drop_codes() {
     for (zu_lexrecord &r : records_) {
-      delete r.code;
-      r.code = nullptr;
+      for (zu_lexcode *&c : r.code) {
+        delete c;
+        c = nullptr;
+      }
     }
   }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "symbols/zu_varbase.h"
+#include "values/zu_arith.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_str.h"
@@ -98,7 +99,8 @@ void zu_vararray::assign_element(unsigned i, zu_var &v) {
   switch (kind_) {
     case T_INT: {
       zu_int target(ints_[i]);
-      target.assign(v);
+      if (is_number(&v)) assign_number(&target, &v);
+      else target.assign(v);
       ints_[i] = target.value;
       return;
     }
@@ -110,7 +112,8 @@ void zu_vararray::assign_element(unsigned i, zu_var &v) {
     }
     default: {
       zu_float target(floats_[i]);
-      target.assign(v);
+      if (is_number(&v)) assign_number(&target, &v);
+      else target.assign(v);
       floats_[i] = target.value;
       return;
     }
