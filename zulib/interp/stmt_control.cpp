@@ -1,11 +1,14 @@
 // stmt_control.cpp - IF/ELSE/ENDIF, FOR/NEXT, GOTO/GOSUB/RETURN, STOP, END
 // and REM: the statements that jump, skip or end, all by seeking the program.
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "interp/evaluator.h"
 #include "interp/statements.h"
 #include "interp/variable_resolution.h"
+#include "interp/zu_exprcode.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_arith.h"
@@ -124,8 +127,56 @@ void go(zu_lex &lex, bool subroutine) {
 
 }  // namespace
 
+namespace {
+
+// An IF whose two sides have short forms of numbers: where they start, the
+// comparison, and where the lexeme after THEN starts. Kept with the IF
+// keyword while the name tables stay as they were.
+class zu_ifcode : public zu_lexcode {
+ public:
+  std::uint32_t left = 0, right = 0;  // memo ids of the sides' first lexemes
+  std::size_t after_then = 0;
+  int relation = 0;
+  bool block = false;
+};
+
+bool has_short_form(zu_lex &lex, std::uint32_t id, std::uint64_t stamp) {
+  auto *c = static_cast<zu_exprcode *>(lex.code(id, USE_EXPRESSION, stamp));
+  return c != nullptr && c->usable();
+}
+
+// The IF from its kept form: both sides computed, then on after THEN as
+// reading the statement would. False, with nothing done, when there is no
+// such form or a side would raise; the statement is then read.
+bool kept_if(zu_lex &lex) {
+  zu_tarvo *t = interp_of(lex);
+  std::uint32_t id = lex.memo_id_here();
+  if (t == nullptr || id == zu_lexmemo::kNone) return false;
+  std::uint64_t stamp = t->changes();
+  auto *c = static_cast<zu_ifcode *>(lex.code(id, USE_CONDITION, stamp));
+  if (c == nullptr) return false;
+  auto *l = static_cast<zu_exprcode *>(lex.code(c->left, USE_EXPRESSION, stamp));
+  auto *r = static_cast<zu_exprcode *>(lex.code(c->right, USE_EXPRESSION, stamp));
+  if (l == nullptr || r == nullptr || !l->usable() || !r->usable()) return false;
+  int room = kMaxExpressionDepth - t->expression_depth;
+  double a, b;
+  if (l->depth > room || r->depth > room || !l->run_wide(a) || !r->run_wide(b)) return false;
+  bool holds = compare_numbers(a, b, c->relation);
+  lex.resume_at(c->after_then);
+  if (holds) return true;
+  if (c->block) skip_to_word(lex, "ELSE", "ENDIF");
+  else lex.skip_line();
+  return true;
+}
+
+}  // namespace
+
 void stmt_if(zu_lex &lex) {
+  if (kept_if(lex)) return;
+  zu_tarvo *t = interp_of(lex);
+  std::uint32_t if_id = lex.memo_id_here();
   lex.next();
+  std::uint32_t left_id = lex.memo_id_here();
   zu_savewrapper left;
   evaluate_expression(lex, left);
   int code;
@@ -147,13 +198,27 @@ void stmt_if(zu_lex &lex) {
     default:
       raise(E_IF_COMPARE);
   }
+  std::uint32_t right_id = lex.memo_id_here();
   zu_savewrapper right;
   evaluate_expression(lex, right);
   if (!lex.is("THEN")) raise(E_IF_THEN);
   bool block = lex.next() == LK_EOL;
   zu_var *l = left.get(), *r = right.get();
-  bool holds = is_number(l) && is_number(r) ? compare_numbers(widened(l), widened(r), code)
-                                            : l->compare(*r, code);
+  bool numbers = is_number(l) && is_number(r);
+  bool holds = numbers ? compare_numbers(widened(l), widened(r), code) : l->compare(*r, code);
+  if (numbers && t != nullptr && if_id != zu_lexmemo::kNone && left_id != zu_lexmemo::kNone &&
+      right_id != zu_lexmemo::kNone && lex.memo_id() != zu_lexmemo::kNone &&
+      has_short_form(lex, left_id, t->changes()) && has_short_form(lex, right_id, t->changes())) {
+    auto kept = std::unique_ptr<zu_ifcode>(new (std::nothrow) zu_ifcode);
+    if (kept != nullptr) {
+      kept->left = left_id;
+      kept->right = right_id;
+      kept->after_then = lex.offset_of_lexeme();
+      kept->relation = code;
+      kept->block = block;
+      lex.keep_code(if_id, USE_CONDITION, std::move(kept), t->changes());
+    }
+  }
   if (holds) return;
   if (block) {
     skip_to_word(lex, "ELSE", "ENDIF");

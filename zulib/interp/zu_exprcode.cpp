@@ -25,6 +25,13 @@ bool zu_exprcode::run(zu_savewrapper &slot) const {
   return true;
 }
 
+bool zu_exprcode::run_wide(double &value) const {
+  number stack[kStack];
+  if (execute(stack) != 1) return false;
+  value = stack[0].wide();
+  return true;
+}
+
 // An index value is converted as every index is, and must be above 0.
 bool zu_exprcode::run_list(unsigned *values, unsigned count) const {
   number stack[kStack];

@@ -47,6 +47,8 @@ class zu_exprcode : public zu_lexcode {
   // divisor of zero, a variable that holds no number): the caller then
   // evaluates the text, which raises it at its place.
   bool run(zu_savewrapper &slot) const;
+  // The value as a double, for a comparison; false as for run.
+  bool run_wide(double &value) const;
   // The values of an index list into `values` (count of them), each
   // truncated to an integer; false where one is not above 0 or a step
   // would raise.

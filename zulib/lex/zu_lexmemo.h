@@ -42,7 +42,12 @@ class zu_lexcode {
 };
 
 // The uses a built form can have; each lexeme keeps one form per use.
-enum zu_lexcode_use : unsigned { USE_EXPRESSION = 0, USE_INDEX_LIST = 1, kLexcodeUses = 2 };
+enum zu_lexcode_use : unsigned {
+  USE_EXPRESSION = 0,
+  USE_INDEX_LIST = 1,
+  USE_CONDITION = 2,
+  kLexcodeUses = 3
+};
 
 // One lexeme as it was read at its offset.
 struct zu_lexrecord {
@@ -56,7 +61,8 @@ struct zu_lexrecord {
   std::uint64_t stamp = 0;    // the name tables' change count at that time
   zu_lexnote note;
   std::uint32_t line_end = 0;      // 1 + where the lexeme that ends its line starts, once known
-  // What readers built from here, by use (an expression, an index list);
+  // What readers built from here, by use (an expression, an index list, an
+  // IF's condition);
   // owned by the memo, each valid at its stamp as its builder counts.
   zu_lexcode *code[kLexcodeUses] = {};
   std::uint64_t code_stamp[kLexcodeUses] = {};
