@@ -1,5 +1,6 @@
 // programs_test.cpp - runs every Tarvo program under tests/programs through
-// the C interface and compares it with the expectation file beside it.
+// the C interface and compares it with the expectation file beside it, and
+// once more without the lexeme memo and kept lookups, to compare the two.
 //
 // name.bas is the program; name.expect holds "key: value" lines, then a line
 // "output:" after which the rest of the file is the exact console output.
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,20 +129,28 @@ std::vector<std::string> program_names() {
   return names;
 }
 
-// Runs one program in a fresh scratch directory (programs may write files).
-class ProgramTest : public ::testing::TestWithParam<std::string> {};
+// What one program did: the last return code, every stop code, and after
+// each run the program's read position and the lines around it, then the
+// console output.
+struct outcome {
+  int rc = 0;
+  std::vector<int> stops;
+  std::vector<int> positions;
+  std::vector<std::string> lines;
+  std::vector<int> error_places;  // line and column of a failed load or run
+  std::string output;
+};
 
-TEST_P(ProgramTest, MatchesExpectation) {
-  fs::path base = GetParam();
+// Runs one program in a fresh scratch directory (programs may write files).
+// With `reference`, the instance is made with ZULIB_NOCACHE set: no lexeme
+// memo and no kept lookups.
+outcome run_program(const fs::path &base, const expectation &e, bool reference) {
+  outcome o;
   fs::path program = base;
   program += ".bas";
-  fs::path expect_file = base;
-  expect_file += ".expect";
-  expectation e = parse(read_file(expect_file));
-
   fs::path scratch = fs::temp_directory_path() /
                      ("tarvo-prog-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(std::hash<std::string>{}(GetParam())));
+                      std::to_string(std::hash<std::string>{}(base.string())));
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   fs::path old_cwd = fs::current_path();
@@ -149,18 +159,20 @@ TEST_P(ProgramTest, MatchesExpectation) {
     if (entry.path().extension() == ".dat" || entry.path().extension() == ".txt")
       fs::copy_file(entry.path(), scratch / entry.path().filename());
 
+  if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
   zudll_handle h = zudll_create();
-  ASSERT_NE(h, 0);
+  if (reference) ::unsetenv("ZULIB_NOCACHE");
+  EXPECT_NE(h, 0);
   std::vector<char> out(1 << 20, '\0');
-  ASSERT_EQ(zudll_setout(h, out.data(), static_cast<int>(out.size()) - 1), 0);
+  EXPECT_EQ(zudll_setout(h, out.data(), static_cast<int>(out.size()) - 1), 0);
   // Without an input key the console input is empty text, never the
   // test process's own standard input.
   std::string input = e.input;
-  ASSERT_EQ(zudll_setin(h, input.c_str(), static_cast<int>(input.size())), 0);
+  EXPECT_EQ(zudll_setin(h, input.c_str(), static_cast<int>(input.size())), 0);
   zudll_setstep(h, e.step);
-  ASSERT_EQ(zudll_setbudget(h, e.budget), 0);
-  ASSERT_EQ(zudll_setmemorylimit(h, e.memory), 0);
-  ASSERT_EQ(zudll_setfileaccess(h, e.files), 0);
+  EXPECT_EQ(zudll_setbudget(h, e.budget), 0);
+  EXPECT_EQ(zudll_setmemorylimit(h, e.memory), 0);
+  EXPECT_EQ(zudll_setfileaccess(h, e.files), 0);
   for (const std::string &b : e.breaks) {
     std::istringstream v(b);
     std::string kw;
@@ -171,34 +183,72 @@ TEST_P(ProgramTest, MatchesExpectation) {
   }
 
   std::string text = read_file(program);
-  int rc = zudll_load1(h, text.data(), static_cast<int>(text.size()), 1);
-  std::vector<int> stops;
-  if (rc == 0) {
+  o.rc = zudll_load1(h, text.data(), static_cast<int>(text.size()), 1);
+  auto note_error_place = [&] {
+    int line = -1, column = -1;
+    zudll_geterrorpos(h, &line, &column);
+    o.error_places.push_back(line);
+    o.error_places.push_back(column);
+  };
+  note_error_place();
+  if (o.rc == 0) {
     for (int runs = 0; runs < e.max_runs; ++runs) {
       int stop = -1;
-      rc = zudll_run(h, &stop);
-      if (rc != 0) break;
-      stops.push_back(stop);
+      o.rc = zudll_run(h, &stop);
+      o.positions.push_back(zudll_getinputptr(h));
+      char before[256] = "", current[256] = "", after[256] = "";
+      zudll_loadbreakstr(h, sizeof before, before, current, after);
+      o.lines.push_back(std::string(before) + "|" + current + "|" + after);
+      note_error_place();
+      if (o.rc != 0) break;
+      o.stops.push_back(stop);
       if (stop == 1 || stop == 2 || stop == 5) break;
     }
-    EXPECT_EQ(e.load_error, 0) << "the load was expected to fail";
-  } else {
-    EXPECT_EQ(rc, e.load_error) << "load error";
   }
   zudll_ends(h);
-  std::string got(out.data());
+  o.output = out.data();
   int deleted = 0;
   zudll_delete(h, &deleted);
   fs::current_path(old_cwd);
   fs::remove_all(scratch);
+  return o;
+}
 
+expectation expectation_of(const fs::path &base) {
+  fs::path expect_file = base;
+  expect_file += ".expect";
+  return parse(read_file(expect_file));
+}
+
+class ProgramTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ProgramTest, MatchesExpectation) {
+  expectation e = expectation_of(GetParam());
+  outcome o = run_program(GetParam(), e, false);
   if (e.load_error == 0) {
-    EXPECT_EQ(rc, e.error) << "run error: " << zudll_getmessage(rc);
+    EXPECT_EQ(o.rc, e.error) << "run error: " << zudll_getmessage(o.rc);
     if (!e.stops.empty() || e.error == 0) {
-      EXPECT_EQ(stops, e.stops) << "stop codes";
+      EXPECT_EQ(o.stops, e.stops) << "stop codes";
     }
+  } else {
+    EXPECT_EQ(o.rc, e.load_error) << "load error";
+    EXPECT_TRUE(o.stops.empty()) << "the load was expected to fail";
   }
-  EXPECT_EQ(got, e.output);
+  EXPECT_EQ(o.output, e.output);
+}
+
+// The memo and the kept lookups change nothing a host can see: the program
+// runs the same with them and with the reference reading.
+TEST_P(ProgramTest, SameWithoutCaches) {
+  expectation e = expectation_of(GetParam());
+  outcome fast = run_program(GetParam(), e, false);
+  outcome reference = run_program(GetParam(), e, true);
+  EXPECT_EQ(fast.rc, reference.rc);
+  EXPECT_EQ(fast.stops, reference.stops);
+  EXPECT_EQ(fast.positions, reference.positions);
+  EXPECT_EQ(fast.lines, reference.lines);
+  EXPECT_EQ(fast.error_places, reference.error_places);
+  EXPECT_EQ(fast.output, reference.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(program_names()),

@@ -38,8 +38,10 @@ class Evaluate : public ::testing::Test {
     zu_index_vector dims(1);
     dims[0] = 3;
     auto *a = new zu_vararray("A", 1, dims);
-    for (unsigned i = 0; i < 3; ++i)
-      static_cast<zu_float *>(a->elements[i].get())->value = 10.5f + static_cast<float>(i);
+    for (unsigned i = 0; i < 3; ++i) {
+      zu_float v(10.5f + static_cast<float>(i));
+      a->assign_element(i, v);
+    }
     interp_.arrays.insert_replace(a);
   }
   void TearDown() override { random_restore(saved_state_); }

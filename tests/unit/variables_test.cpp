@@ -10,6 +10,7 @@
 #include "base/zu_err.h"
 #include "symbols/zu_table.h"
 #include "symbols/zu_varbase.h"
+#include "values/zu_float.h"
 #include "values/zu_var.h"
 
 using namespace zu;
@@ -80,13 +81,19 @@ TEST(Arrays, StridesSelectionAndElementNames) {
     unsigned idx[] = {c.i1, c.i2};
     a->select(idx, 2);
     EXPECT_EQ(a->current, c.linear);
-    EXPECT_EQ(a->value_slot(), &a->elements[c.linear]);
+    zu_float v(static_cast<float>(c.linear));
+    a->place().assign(v);
+    std::unique_ptr<zu_var> back(a->copy_element(c.linear));
+    EXPECT_EQ(back->get_float(), static_cast<float>(c.linear));
   }
   a->select(std::initializer_list<unsigned>{2, 2}.begin(), 2);
   EXPECT_EQ(name_of(a->current_name()), "A4");
 
   auto s = make_array("S$", {2});
-  EXPECT_EQ(s->elements[1].get()->type_code(), T_STR);
+  EXPECT_EQ(s->kind(), T_STR);
+  std::unique_ptr<zu_var> empty(s->copy_element(1));
+  EXPECT_EQ(empty->type_code(), T_STR);
+  EXPECT_EQ(empty->size(), 0u);
 }
 
 // Linear element 12 of A and element 2 of A1 share a name; a name of 4095

@@ -111,10 +111,16 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
   if (c == nullptr) return E_READ_STREAM;
   if (c->busy > 0) return kRefusedWhileBusy;
   return barrier([&] {
-    auto fresh = std::make_unique<zu_memistream>(text, text_length(text, length));
+    // A copy: the program is re-read on every run, and the lexeme memo
+    // needs a text that cannot change under it.
+    std::string copy;
+    if (text != nullptr) copy.assign(text, text_length(text, length));
     c->current_source = nullptr;
     c->interpreter->program_lexer.attach(nullptr);
-    c->memory_program = std::move(fresh);
+    c->memory_program.reset();
+    c->memory_program_text.swap(copy);
+    c->memory_program = std::make_unique<zu_memistream>(c->memory_program_text.data(),
+                                                        c->memory_program_text.size());
     c->current_source = c->memory_program.get();
     c->interpreter->load(c->current_source, clearall != 0);
   });

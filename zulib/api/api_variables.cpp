@@ -28,27 +28,27 @@ struct host_name {
   unsigned length;
 };
 
-// The value a host name denotes, or null when it denotes nothing.
+// The place a host name denotes, empty when it denotes nothing.
 // With indices: the element of the array with exactly that name.
 // Without: the first variable reference of the name read as program text
 // by a lexer of its own, which may evaluate index expressions and so call
 // host functions; the instance counts as busy meanwhile.
-zu_var *resolve(zudll_control &c, const char *name, const unsigned *indices, bool create) {
+zu_place resolve(zudll_control &c, const char *name, const unsigned *indices, bool create) {
   zu_tarvo &t = *c.interpreter;
   zu_meter_scope metering(t.meter);
   host_name n(name);
   if (indices != nullptr) {
     zu_vararray *a = t.arrays.find_named(n.text, n.with_zero());
-    if (a == nullptr) return nullptr;
+    if (a == nullptr) return zu_place();
     a->select(indices, a->dims.count());
-    return a->value_slot()->get();
+    return a->place();
   }
   busy_scope resolving(c);
   zu_memistream in(n.text, n.length);
   zu_lex lex(&in, &t, &t);
   lex.next();
   zu_varbase *v = create ? target_variable(lex) : existing_variable(lex);
-  return v != nullptr ? v->value_slot()->get() : nullptr;
+  return v != nullptr ? v->place() : zu_place();
 }
 
 // Writes a temporary value made by `make` into the named variable with the
@@ -62,9 +62,9 @@ int write_value(zudll_handle h, const char *name, const unsigned *indices, int *
     // The host's value counts against the instance it is written to.
     zu_meter_scope metering(c->interpreter->meter);
     std::unique_ptr<zu_var> value(make());
-    zu_var *target = resolve(*c, name, indices, true);
-    if (target == nullptr) return;
-    target->assign(*value);
+    zu_place target = resolve(*c, name, indices, true);
+    if (target.empty()) return;
+    target.assign(*value);
     found = 1;
   });
   if (ok) *ok = rc == 0 ? found : 0;
@@ -79,9 +79,10 @@ int read_value(zudll_handle h, const char *name, const unsigned *indices, int *o
   if (c == nullptr) return E_READ_STREAM;
   int found = 0;
   int rc = barrier([&] {
-    zu_var *source = resolve(*c, name, indices, false);
-    if (source == nullptr) return;
-    store(*source);
+    zu_place source = resolve(*c, name, indices, false);
+    if (source.empty()) return;
+    zu_savewrapper scratch;
+    store(source.value(scratch));
     found = 1;
   });
   if (ok) *ok = rc == 0 ? found : 0;
@@ -122,7 +123,7 @@ ZULIB_API int zudll_typearray(zudll_handle h, const char *name, int *kind) {
   int rc = barrier([&] {
     host_name n(name);
     zu_vararray *a = c->interpreter->arrays.find_named(n.text, n.with_zero());
-    if (a != nullptr) k = a->value_slot()->get()->type_code();
+    if (a != nullptr) k = a->kind();
   });
   if (kind) *kind = k;
   return rc;
@@ -134,11 +135,13 @@ ZULIB_API int zudll_strlenvar(zudll_handle h, const char *name, int *length,
   if (c == nullptr) return E_READ_STREAM;
   int k = T_NONE;
   int rc = barrier([&] {
-    zu_var *v = resolve(*c, name, indices, false);
-    if (v == nullptr) return;
-    unsigned n = v->size();
+    zu_place place = resolve(*c, name, indices, false);
+    if (place.empty()) return;
+    zu_savewrapper scratch;
+    zu_var &v = place.value(scratch);
+    unsigned n = v.size();
     if (n > INT_MAX) raise(E_TOO_LONG);
-    k = v->type_code();
+    k = v.type_code();
     if (length) *length = static_cast<int>(n);
   });
   if (kind) *kind = rc == 0 ? k : T_NONE;

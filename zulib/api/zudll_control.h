@@ -45,7 +45,8 @@ class zudll_control {
   }
 
   // Streams are declared before the interpreter so that they outlive it.
-  std::unique_ptr<zu_memistream> memory_program;  // text of zudll_load1, in place
+  std::string memory_program_text;                // copy of the text of zudll_load1
+  std::unique_ptr<zu_memistream> memory_program;  // reads memory_program_text
   std::string program_file_text;                  // the file of zudll_load, read whole
   std::unique_ptr<zu_memistream> program_file;    // reads program_file_text
   bool program_file_failed = false;               // the file could not be opened

@@ -19,7 +19,10 @@ class mlist {
   mlist() = default;
   mlist(const mlist &) = delete;
   mlist &operator=(const mlist &) = delete;
-  virtual ~mlist() { clear(); }
+  virtual ~mlist() {
+    clear();
+    delete spare_;
+  }
 
   N count() const { return count_; }
   N cursor_index() const { return cursor_index_; }
@@ -78,7 +81,14 @@ class mlist {
 
   // Inserts v before the cursor; the cursor stays on its node.
   void insert(const T &v) {
-    node *nd = new node{v, nullptr, nullptr};
+    node *nd;
+    if (spare_ != nullptr) {
+      nd = spare_;
+      spare_ = nullptr;
+      *nd = node{v, nullptr, nullptr};
+    } else {
+      nd = new node{v, nullptr, nullptr};
+    }
     if (count_ == 0) {
       nd->next = nd->prev = nd;
       first_ = cursor_ = nd;
@@ -119,7 +129,8 @@ class mlist {
     }
     gone->prev->next = gone->next;
     gone->next->prev = gone->prev;
-    delete gone;
+    if (spare_ == nullptr) spare_ = gone;
+    else delete gone;
     cursor_ = next_cursor;
   }
 
@@ -132,6 +143,9 @@ class mlist {
   N cursor_index_ = 0;
   node *first_ = nullptr;
   node *cursor_ = nullptr;
+  // The last node removed, kept for the next insertion: a GOSUB and its
+  // RETURN then allocate nothing.
+  node *spare_ = nullptr;
 };
 
 }  // namespace zu

@@ -2,6 +2,10 @@
 // Every append reallocates; it holds names, strings, index lists and slots.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
 #include "base/mstore.h"
 
 namespace zu {
@@ -42,7 +46,7 @@ class mvect_common {
   void assign(const T *p, N n) {
     S fresh;
     fresh.allocate(n);
-    for (N i = 0; i < n; ++i) fresh.data[i] = p[i];
+    copy(fresh.data, p, n);
     store_.release();
     store_ = fresh;
   }
@@ -51,8 +55,8 @@ class mvect_common {
   void append(const T *p, N n) {
     S fresh;
     fresh.allocate(static_cast<N>(store_.count + n));
-    for (N i = 0; i < store_.count; ++i) fresh.data[i] = store_.data[i];
-    for (N i = 0; i < n; ++i) fresh.data[store_.count + i] = p[i];
+    copy(fresh.data, store_.data, store_.count);
+    copy(fresh.data + store_.count, p, n);
     store_.release();
     store_ = fresh;
   }
@@ -64,6 +68,15 @@ class mvect_common {
   }
 
  private:
+  // Bytes and numbers (strings, names, index lists) are copied as a block.
+  static void copy(T *to, const T *from, N n) {
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      if (n) std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(T));
+    } else {
+      for (N i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+
   S store_;
 };
 

@@ -71,6 +71,7 @@ class zu_charge {
   }
   // Changes the share to `bytes`: growth is charged (83 leaves the share as
   // it was), shrinking is given back.
+  std::uint64_t bytes() const { return bytes_; }
   void set(std::uint64_t bytes) {
     if (meter_ == nullptr) return;
     if (bytes > bytes_) meter_->charge(bytes - bytes_);

@@ -41,10 +41,10 @@
  * array must hold N entries, the host is bound to that; a shorter one is
  * read or written past its end.
  *
- * Strings handed in (names, values, file names, keywords) are only read
- * during the call, except the program text of zudll_load1 and the buffers of
- * zudll_setout and zudll_setin, which the library uses in place for as long
- * as their paragraphs say. Strings handed back (messages, keyword names) are
+ * Strings handed in (names, values, file names, keywords, program text) are
+ * only read during the call, except the buffers of zudll_setout and
+ * zudll_setin, which the library uses in place for as long as their
+ * paragraphs say. Strings handed back (messages, keyword names) are
  * the library's, read-only, and stay valid as their paragraphs say.
  *
  * Busy instances. While zudll_run runs on an instance, and while one of the
@@ -306,7 +306,13 @@ typedef void (*zudll_outfn)(void *userdata, const char *text, int length);
 /* Creates an instance: no program, the 22 statement keywords, the 18 built-in
  * functions, console output on the process's standard output and console
  * input from its standard input. Returns the new handle, or 0 when the
- * instance could not be built (memory exhausted). */
+ * instance could not be built (memory exhausted).
+ * An instance remembers what reading each part of its program found and
+ * reuses it while the tables that part depends on are unchanged; nothing a
+ * host or program can observe differs. With the environment variable
+ * ZULIB_NOCACHE set to anything but "" or "0" when the instance is created,
+ * it reads every lexeme from the text every time instead (a slower
+ * reference mode, for checking). */
 ZULIB_API zudll_handle zudll_create(void);
 
 /* Destroys an instance and everything it owns: closes its files (their
@@ -340,9 +346,8 @@ ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall);
 
 /* Loads a program from memory: `length` bytes of `text`, or up to its NUL
  * when length is 0 or below; a null text is an empty program. The text is
- * read in place, on every run: it must stay valid and unchanged until the
- * next zudll_load/zudll_load1 on h or zudll_delete. Otherwise as zudll_load,
- * with the same return codes. */
+ * copied during the call; the host may change or free it afterwards.
+ * Otherwise as zudll_load, with the same return codes. */
 ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clearall);
 
 /* Runs the loaded program until it stops, on the calling thread; host

@@ -2,6 +2,7 @@
 // function records, and the library's one pseudo-random generator.
 #include "interp/builtins.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -127,14 +128,18 @@ std::string clk(const args &) {
 }
 
 // A float argument wins over an integer wherever they stand; the float is
-// widened so that the default formatting gives the %g form of PRINT.
+// widened and written in the %g form of PRINT (six significant digits, the
+// C locale's point), which is what the classic stream writes, without
+// making a stream per call.
 std::string d2str(const args &a) {
-  std::ostringstream os = out_stream();
+  char buf[64];
+  char *end = buf;
   if (a.descrf[0] > 0)
-    os << static_cast<double>(a.parf[0]);
+    end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(a.parf[0]),
+                        std::chars_format::general, 6).ptr;
   else if (a.descri[0] > 0)
-    os << a.pari[0];
-  return os.str();
+    end = std::to_chars(buf, buf + sizeof buf, a.pari[0]).ptr;
+  return std::string(buf, end);
 }
 
 // The number at the start of the first string argument, as the stream
@@ -164,6 +169,7 @@ std::string d2hexstr(const args &a) {
 template <class Record, class... Extra>
 void add(zu_tarvo &interp, const char *name, Extra... extra) {
   std::unique_ptr<zu_api> record(new Record(name, extra...));
+  record->wants_text = false;
   interp.functions.insert_replace(record.get());
   record.release();
 }

@@ -5,14 +5,18 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <system_error>
 
 #include "interp/variable_resolution.h"
+#include "interp/zu_exprcode.h"
 #include "interp/zu_arguments.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lex.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
+#include "values/zu_arith.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_str.h"
@@ -41,13 +45,34 @@ class depth_guard {
   zu_tarvo *interp_;
 };
 
+// The short form being built for the expression that lex is reading, or null.
+zu_exprcode *recorder(const zu_lex &lex) {
+  zu_tarvo *t = interp_of(lex);
+  return t != nullptr ? t->recording : nullptr;
+}
+
 // Combines L (in `left`) with R (in `right`) in place. The operation
 // returns whichever operand now holds the result; that one ends in `left`
 // and the other is destroyed, so no value is allocated per operator. The
 // divisor is tested before the kinds meet: a string divisor reports 51.
-void combine(int op, zu_savewrapper &left, zu_savewrapper &right) {
+void combine(int op, zu_savewrapper &left, zu_savewrapper &right, zu_exprcode *rec) {
   zu_var *l = left.get();
   zu_var *r = right.get();
+  if (op != LK_POW && is_number(l) && is_number(r)) {
+    if (op == LK_DIV && widened(r) == 0.0) raise(E_DIVIDE_BY_ZERO);
+    static constexpr int kArith[] = {A_ADD, A_SUB, A_MUL, A_DIV};
+    static constexpr zu_exprcode::op_kind kCode[] = {zu_exprcode::ADD, zu_exprcode::SUB,
+                                                     zu_exprcode::MUL, zu_exprcode::DIV};
+    if (rec != nullptr) rec->binary(kCode[op - LK_PLUS]);
+    if (arith(kArith[op - LK_PLUS], l, r) == l) {
+      dispose(right.release());
+    } else {
+      dispose(left.release());
+      left.setptr(right.release());
+    }
+    return;
+  }
+  if (rec != nullptr) rec->give_up();
   zu_var *result;
   switch (op) {
     case LK_PLUS: result = l->add(*r); break;
@@ -70,7 +95,7 @@ void combine(int op, zu_savewrapper &left, zu_savewrapper &right) {
 // The operation of the operator read at `at`; when it fails, the operator
 // is the place of the error, not the lexeme after its right operand.
 void apply(zu_lex &lex, const zu_pos &at, int op, zu_savewrapper &left, zu_savewrapper &right) {
-  lex.blame(at, [&] { combine(op, left, right); });
+  lex.blame(at, [&] { combine(op, left, right, recorder(lex)); });
 }
 
 // Decimal digits; a value beyond 2147483647 saturates to it, as the
@@ -120,16 +145,84 @@ float float_value(const char *t, unsigned length_with_zero) {
   return f;
 }
 
+// A number's value is converted the first time its lexeme is read and kept
+// with the lexeme after that; a conversion that raises keeps nothing.
+std::int32_t int_literal(zu_lex &lex, std::int32_t (*convert)(const char *, unsigned)) {
+  zu_lexnote *note = lex.note();
+  if (note != nullptr && note->tag == NOTE_INT) return note->value.i;
+  std::int32_t v = convert(lex.text(), lex.text_length());
+  if (note != nullptr) {
+    note->tag = NOTE_INT;
+    note->value.i = v;
+  }
+  return v;
+}
+
+float float_literal(zu_lex &lex) {
+  zu_lexnote *note = lex.note();
+  if (note != nullptr && note->tag == NOTE_FLOAT) return note->value.f;
+  float v = float_value(lex.text(), lex.text_length());
+  if (note != nullptr) {
+    note->tag = NOTE_FLOAT;
+    note->value.f = v;
+  }
+  return v;
+}
+
 // Reading a variable works on a copy; a string copy keeps 4095 characters.
 zu_var *copy_of(zu_savewrapper &slot) {
   zu_var *v = slot.get();
   if (v == nullptr) raise(E_UNDEFINED);
-  return v->clone();
+  return copy_value(v);
 }
+
+void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
 
 }  // namespace
 
+// An expression read before from the same place, of numbers and scalars
+// only, is computed from its short form while the name tables are as they
+// were; the lexer then moves on to the lexeme after it, as reading it
+// would. Otherwise the text is read, and the short form built meanwhile.
 void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
+  zu_tarvo *t = interp_of(lex);
+  std::uint32_t id = lex.memo_id_here();
+  if (t == nullptr || id == zu_lexmemo::kNone || t->recording != nullptr || !slot.empty()) {
+    evaluate_sum(lex, slot);
+    return;
+  }
+  std::uint64_t stamp = t->changes();
+  if (auto *code = static_cast<zu_exprcode *>(lex.code(id, USE_EXPRESSION, stamp))) {
+    if (!code->usable()) {  // not of numbers and scalars only: no use trying again
+      evaluate_sum(lex, slot);
+      return;
+    }
+    if (t->expression_depth + code->depth <= kMaxExpressionDepth && code->run(slot)) {
+      lex.resume_at(code->end);
+      return;
+    }
+  }
+  std::unique_ptr<zu_exprcode> fresh;
+  try {
+    fresh = std::make_unique<zu_exprcode>();
+  } catch (const std::bad_alloc &) {
+    evaluate_sum(lex, slot);
+    return;
+  }
+  {
+    zu_recording scope(*t, fresh.get());
+    evaluate_sum(lex, slot);
+    fresh->depth -= scope.base();
+  }
+  // A usable form also needs the lexeme after it in the memo, to go on from.
+  if (fresh->usable() && lex.memo_id() == zu_lexmemo::kNone) fresh->give_up();
+  fresh->end = lex.offset_of_lexeme();
+  lex.keep_code(id, USE_EXPRESSION, std::move(fresh), stamp);
+}
+
+namespace {
+
+void evaluate_sum(zu_lex &lex, zu_savewrapper &slot) {
   evaluate_term(lex, slot);
   zu_savewrapper right;
   while (lex.kind() == LK_PLUS || lex.kind() == LK_MINUS) {
@@ -140,6 +233,8 @@ void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
     apply(lex, at, op, slot, right);
   }
 }
+
+}  // namespace
 
 void evaluate_term(zu_lex &lex, zu_savewrapper &slot) {
   evaluate_power(lex, slot);
@@ -170,7 +265,10 @@ void evaluate_power(zu_lex &lex, zu_savewrapper &slot) {
 // after it.
 void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
   if (!slot.empty()) raise(E_PRIMARY_SLOT);
-  depth_guard depth(interp_of(lex));
+  zu_tarvo *t = interp_of(lex);
+  depth_guard depth(t);
+  zu_exprcode *rec = t != nullptr ? t->recording : nullptr;
+  if (rec != nullptr) rec->reached_depth(t->expression_depth);
   switch (lex.kind()) {
     case LK_PLUS:
       lex.next();
@@ -181,6 +279,7 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       lex.next();
       evaluate_power(lex, slot);
       lex.blame(at, [&] { slot.get()->negate(); });
+      if (rec != nullptr) rec->negate();
       return;
     }
     case LK_LPAREN:
@@ -189,33 +288,51 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       if (lex.kind() != LK_RPAREN) raise(E_MISSING_RPAREN);
       break;
     case LK_STRING:  // the characters between the quotes
+      if (rec != nullptr) rec->give_up();
       slot.setptr(new zu_str(lex.text() + 1, lex.text_length() - 2));
       break;
-    case LK_DEC:
-      slot.setptr(new zu_int(decimal_value(lex.text(), lex.text_length())));
+    case LK_DEC: {
+      std::int32_t v = int_literal(lex, decimal_value);
+      if (rec != nullptr) rec->push_int(v);
+      slot.setptr(new zu_int(v));
       break;
-    case LK_HEX:
-      slot.setptr(new zu_int(hex_value(lex.text(), lex.text_length())));
+    }
+    case LK_HEX: {
+      std::int32_t v = int_literal(lex, hex_value);
+      if (rec != nullptr) rec->push_int(v);
+      slot.setptr(new zu_int(v));
       break;
-    case LK_FLOAT:
-      slot.setptr(new zu_float(float_value(lex.text(), lex.text_length())));
+    }
+    case LK_FLOAT: {
+      float v = float_literal(lex);
+      if (rec != nullptr) rec->push_float(v);
+      slot.setptr(new zu_float(v));
       break;
+    }
     case LK_FUNC: {
+      if (rec != nullptr) rec->give_up();
       // The call's result is the value; the list leaves the lexer on ")"
       // or before the end of line that ended it, read again below.
       zu_api *f = lex.function();
       zu_par par;
-      collect_arguments(par, lex);
-      zu_tarvo &t = *interp_of(lex);
-      f->call(t.handle(), t.host_calls, par, slot);
+      collect_arguments(par, lex, f->wants_text);
+      f->call(t->handle(), t->host_calls, par, slot);
       break;
     }
     case LK_SCALAR:
       slot.setptr(copy_of(lex.scalar()->value));
+      if (rec != nullptr) {
+        if (is_number(slot.get())) rec->push_scalar(lex.scalar());
+        else rec->give_up();
+      }
       break;
     case LK_ARRAY: {
-      zu_varbase *element = existing_variable(lex);
-      slot.setptr(copy_of(*element->value_slot()));
+      zu_vararray *a = lex.array();
+      slot.setptr(existing_variable(lex)->place().copy());
+      if (rec != nullptr) {
+        if (a->kind() != T_STR) rec->push_element(a, a->dims.count());
+        else rec->give_up();
+      }
       break;
     }
     case LK_NEWNAME:

@@ -13,18 +13,18 @@
 
 namespace zu {
 
-// The target's slot is taken before the right side runs: evaluating it may
+// The target's place is taken before the right side runs: evaluating it may
 // select another element of the same array (A(I) = A(J) + 1 writes A(I)).
 void stmt_assignment(zu_lex &lex) {
   zu_varbase *target = target_variable(lex);
   if (target == nullptr) raise(E_SYNTAX);
-  zu_savewrapper *slot = target->value_slot();
+  zu_place place = target->place();
   if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
   zu_pos equals = lex.lexeme_start();  // the place of a failed conversion
   lex.next();
   zu_savewrapper value;
   evaluate_expression(lex, value);
-  lex.blame(equals, [&] { slot->get()->assign(*value.get()); });
+  lex.blame(equals, [&] { place.assign_temporary(*value.get()); });
 }
 
 // LET only introduces the assignment the run loop finds next.
@@ -52,7 +52,7 @@ void stmt_call(zu_lex &lex) {
   zu_api *function = lex.function();
   if (function == nullptr) raise(E_SYNTAX);
   zu_par par;
-  collect_arguments(par, lex);
+  collect_arguments(par, lex, function->wants_text);
   zu_savewrapper result;
   zu_tarvo &t = *interp_of(lex);
   function->call(t.handle(), t.host_calls, par, result);

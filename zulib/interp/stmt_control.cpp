@@ -2,13 +2,16 @@
 // and REM: the statements that jump, skip or end, all by seeking the program.
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "interp/evaluator.h"
 #include "interp/statements.h"
 #include "interp/variable_resolution.h"
+#include "interp/zu_exprcode.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
+#include "values/zu_arith.h"
 #include "values/zu_int.h"
 #include "values/zu_var.h"
 
@@ -104,8 +107,21 @@ void skip_loop(zu_lex &lex, const zu_type_name &key) {
 void go(zu_lex &lex, bool subroutine) {
   zu_tarvo &t = *interp_of(lex);
   if (lex.next() != LK_DEC) raise(E_GOTO_LABEL);
-  zu_label *label = t.labels.find_named(lex.text(), lex.text_length());
-  if (label == nullptr) raise(E_NO_LABEL);
+  // The label found is kept with the lexeme while the label table stays
+  // as it was.
+  zu_lexnote *note = lex.note();
+  zu_label *label;
+  if (note != nullptr && note->tag == NOTE_LABEL && note->stamp == t.label_changes) {
+    label = static_cast<zu_label *>(note->value.ptr);
+  } else {
+    label = t.labels.find_named(lex.text(), lex.text_length());
+    if (label == nullptr) raise(E_NO_LABEL);
+    if (note != nullptr) {
+      note->tag = NOTE_LABEL;
+      note->stamp = t.label_changes;
+      note->value.ptr = label;
+    }
+  }
   if (subroutine) {
     if (t.gosub_stack.count() >= kMaxGosubDepth) raise(E_SYSTEM);
     t.push_return(lex.tell());
@@ -115,8 +131,56 @@ void go(zu_lex &lex, bool subroutine) {
 
 }  // namespace
 
+namespace {
+
+// An IF whose two sides have short forms of numbers: where they start, the
+// comparison, and where the lexeme after THEN starts. Kept with the IF
+// keyword while the name tables stay as they were.
+class zu_ifcode : public zu_lexcode {
+ public:
+  std::uint32_t left = 0, right = 0;  // memo ids of the sides' first lexemes
+  std::size_t after_then = 0;
+  int relation = 0;
+  bool block = false;
+};
+
+bool has_short_form(zu_lex &lex, std::uint32_t id, std::uint64_t stamp) {
+  auto *c = static_cast<zu_exprcode *>(lex.code(id, USE_EXPRESSION, stamp));
+  return c != nullptr && c->usable();
+}
+
+// The IF from its kept form: both sides computed, then on after THEN as
+// reading the statement would. False, with nothing done, when there is no
+// such form or a side would raise; the statement is then read.
+bool kept_if(zu_lex &lex) {
+  zu_tarvo *t = interp_of(lex);
+  std::uint32_t id = lex.memo_id_here();
+  if (t == nullptr || id == zu_lexmemo::kNone) return false;
+  std::uint64_t stamp = t->changes();
+  auto *c = static_cast<zu_ifcode *>(lex.code(id, USE_CONDITION, stamp));
+  if (c == nullptr) return false;
+  auto *l = static_cast<zu_exprcode *>(lex.code(c->left, USE_EXPRESSION, stamp));
+  auto *r = static_cast<zu_exprcode *>(lex.code(c->right, USE_EXPRESSION, stamp));
+  if (l == nullptr || r == nullptr || !l->usable() || !r->usable()) return false;
+  int room = kMaxExpressionDepth - t->expression_depth;
+  double a, b;
+  if (l->depth > room || r->depth > room || !l->run_wide(a) || !r->run_wide(b)) return false;
+  bool holds = compare_numbers(a, b, c->relation);
+  lex.resume_at(c->after_then);
+  if (holds) return true;
+  if (c->block) skip_to_word(lex, "ELSE", "ENDIF");
+  else lex.skip_line();
+  return true;
+}
+
+}  // namespace
+
 void stmt_if(zu_lex &lex) {
+  if (kept_if(lex)) return;
+  zu_tarvo *t = interp_of(lex);
+  std::uint32_t if_id = lex.memo_id_here();
   lex.next();
+  std::uint32_t left_id = lex.memo_id_here();
   zu_savewrapper left;
   evaluate_expression(lex, left);
   int code;
@@ -138,11 +202,27 @@ void stmt_if(zu_lex &lex) {
     default:
       raise(E_IF_COMPARE);
   }
+  std::uint32_t right_id = lex.memo_id_here();
   zu_savewrapper right;
   evaluate_expression(lex, right);
   if (!lex.is("THEN")) raise(E_IF_THEN);
   bool block = lex.next() == LK_EOL;
-  bool holds = left.get()->compare(*right.get(), code);
+  zu_var *l = left.get(), *r = right.get();
+  bool numbers = is_number(l) && is_number(r);
+  bool holds = numbers ? compare_numbers(widened(l), widened(r), code) : l->compare(*r, code);
+  if (numbers && t != nullptr && if_id != zu_lexmemo::kNone && left_id != zu_lexmemo::kNone &&
+      right_id != zu_lexmemo::kNone && lex.memo_id() != zu_lexmemo::kNone &&
+      has_short_form(lex, left_id, t->changes()) && has_short_form(lex, right_id, t->changes())) {
+    auto kept = std::unique_ptr<zu_ifcode>(new (std::nothrow) zu_ifcode);
+    if (kept != nullptr) {
+      kept->left = left_id;
+      kept->right = right_id;
+      kept->after_then = lex.offset_of_lexeme();
+      kept->relation = code;
+      kept->block = block;
+      lex.keep_code(if_id, USE_CONDITION, std::move(kept), t->changes());
+    }
+  }
   if (holds) return;
   if (block) {
     skip_to_word(lex, "ELSE", "ENDIF");
@@ -164,9 +244,9 @@ void stmt_for(zu_lex &lex) {
   if (k != LK_SCALAR && k != LK_ARRAY && k != LK_NEWNAME) raise(E_FOR_COUNTER);
   zu_varbase *counter = target_variable(lex);
   if (counter == nullptr) raise(E_FOR_COUNTER);
-  // Slot and key belong to the element named before "=": the expressions
+  // Place and key belong to the element named before "=": the expressions
   // after it may select other elements of the same array.
-  zu_savewrapper *slot = counter->value_slot();
+  zu_place place = counter->place();
   zu_type_name built;
   const zu_type_name &key = loop_key(*counter, k == LK_ARRAY, built);
   if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
@@ -174,7 +254,7 @@ void stmt_for(zu_lex &lex) {
   {
     zu_savewrapper start;
     evaluate_expression(lex, start);
-    slot->get()->assign(*start.get());
+    place.assign(*start.get());
   }
   if (!lex.is("TO")) raise(E_FOR_TO);
   lex.next();
@@ -198,27 +278,75 @@ void stmt_for(zu_lex &lex) {
   t.for_records.insert_replace(made.get());
   zu_forfor *record = made.release();
 
-  if (slot->get()->compare(*record->limit, record->test)) return;
+  zu_savewrapper scratch;
+  if (place.value(scratch).compare(*record->limit, record->test)) return;
   skip_loop(lex, key);
 }
 
-void stmt_next(zu_lex &lex) {
+namespace {
+
+// The FOR record of a NEXT. A scalar counter's record is kept with its
+// lexeme while the FOR records stay as they were.
+zu_forfor *loop_record(zu_lex &lex, zu_varbase &counter, bool element) {
   zu_tarvo &t = *interp_of(lex);
+  zu_lexnote *note = element ? nullptr : lex.note();
+  if (note != nullptr && note->tag == NOTE_LOOP && note->stamp == t.for_changes)
+    return static_cast<zu_forfor *>(note->value.ptr);
+  zu_type_name built;
+  zu_forfor *record = t.for_records.find_named(loop_key(counter, element, built));
+  if (record == nullptr) raise(E_NO_FOR);
+  if (note != nullptr) {
+    note->tag = NOTE_LOOP;
+    note->stamp = t.for_changes;
+    note->value.ptr = record;
+  }
+  return record;
+}
+
+// A value's copy on the stack, for numbers only.
+zu_var *stack_copy(zu_var *v, zu_int &i, zu_float &f) {
+  if (v->tag == T_INT) {
+    i.value = static_cast<zu_int *>(v)->value;
+    return &i;
+  }
+  f.value = static_cast<zu_float *>(v)->value;
+  return &f;
+}
+
+// The step added to a scalar number counter and the continuation test, as
+// the values' own operations do them, without making values.
+bool step_scalar(zu_var *counter, zu_forfor &record) {
+  zu_int ci, si;
+  zu_float cf, sf;
+  zu_var *sum = arith(A_ADD, stack_copy(counter, ci, cf), stack_copy(record.step, si, sf));
+  assign_number(counter, sum);
+  return compare_numbers(widened(counter), widened(record.limit), record.test);
+}
+
+}  // namespace
+
+void stmt_next(zu_lex &lex) {
   int k = lex.next();
   if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
   zu_varbase *counter = existing_variable(lex);
-  zu_savewrapper *slot = counter->value_slot();
-  zu_type_name built;
-  zu_forfor *record = t.for_records.find_named(loop_key(*counter, k == LK_ARRAY, built));
-  if (record == nullptr) raise(E_NO_FOR);
+  zu_forfor *record = loop_record(lex, *counter, k == LK_ARRAY);
+  zu_var *scalar = k == LK_SCALAR ? static_cast<zu_varone *>(counter)->value.get() : nullptr;
+  if (scalar != nullptr && is_number(scalar) && is_number(record->step) &&
+      is_number(record->limit)) {
+    if (step_scalar(scalar, *record)) lex.seek(record->position);
+    lex.next();
+    return;
+  }
+  zu_place place = counter->place();
   {
     // Both copies stay owned here; the sum is whichever of them add returns.
     zu_savewrapper value, step;
-    value.setptr(slot->get()->clone());
+    value.setptr(place.copy());
     step.setptr(record->step->clone());
-    slot->get()->assign(*value.get()->add(*step.get()));
+    place.assign(*value.get()->add(*step.get()));
   }
-  if (slot->get()->compare(*record->limit, record->test)) lex.seek(record->position);
+  zu_savewrapper scratch;
+  if (place.value(scratch).compare(*record->limit, record->test)) lex.seek(record->position);
   lex.next();
 }
 

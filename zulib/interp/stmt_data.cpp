@@ -75,7 +75,7 @@ bool read_into_variables(zu_lex &targets, zu_lex &source) {
     if (!is_target(targets.kind())) return true;
     zu_varbase *target = target_variable(targets);
     if (target == nullptr) raise(E_SYNTAX);
-    zu_savewrapper *slot = target->value_slot();
+    zu_place place = target->place();
     // The data reader loses its stream when the tables are cleared.
     if (source.stream() == nullptr) raise(E_READ_STREAM);
     skip_load_boundaries(source);
@@ -93,7 +93,7 @@ bool read_into_variables(zu_lex &targets, zu_lex &source) {
     source.reclassify();
     zu_savewrapper value;
     evaluate_expression(source, value);
-    slot->get()->assign(*value.get());
+    place.assign(*value.get());
     targets.next();
   }
 }

@@ -2,6 +2,7 @@
 // or array element it names, reading index lists as it goes.
 #pragma once
 
+#include "base/zu_limits.h"
 #include "symbols/zu_varbase.h"
 
 namespace zu {
@@ -15,5 +16,7 @@ zu_varbase *existing_variable(zu_lex &lex);
 zu_varbase *target_variable(zu_lex &lex);
 // "(" expr {"," expr} ")" with 1..20 positive values; lexer left on ")".
 zu_index_vector read_index_list(zu_lex &lex);
+// The same into a caller's array, without a heap vector; returns the count.
+unsigned read_index_list(zu_lex &lex, unsigned (&values)[kMaxDimensions]);
 
 }  // namespace zu

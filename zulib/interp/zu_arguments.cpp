@@ -35,8 +35,8 @@ void append_source(std::string &out, zu_lex &lex, zu_pos from, zu_pos to) {
 // Positions are those of the stream: an argument's text starts just after
 // the "(" or "," before it and ends where the lexeme that ended its
 // expression began, so the blanks stay as written.
-void collect_arguments(zu_par &par, zu_lex &lex) {
-  par.allocate();
+void collect_arguments(zu_par &par, zu_lex &lex, bool texts) {
+  par.allocate(texts);
   lex.next();
   zu_pos start = lex.tell();
   if (lex.kind() == LK_LPAREN) lex.next();
@@ -54,7 +54,7 @@ void collect_arguments(zu_par &par, zu_lex &lex) {
     zu_savewrapper value;
     evaluate_expression(lex, value);
     value.get()->append_argument(par, position);
-    append_source(*par.argtext, lex, start, lex.lexeme_start());
+    if (texts) append_source(*par.argtext, lex, start, lex.lexeme_start());
     par.argtext->push_back('\0');
     if (++position > kMaxArguments) raise(E_TOO_MANY_ARGS);
   }

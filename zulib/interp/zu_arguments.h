@@ -9,6 +9,8 @@ class zu_lex;
 
 // With the lexer on the function name: reads the argument list into par and
 // leaves the lexer on ")" (or before the end of line that ended the list).
-void collect_arguments(zu_par &par, zu_lex &lex);
+// Without `texts` (a built-in's call) every argument's text is left empty
+// and only what a built-in reads of the record is cleared beforehand.
+void collect_arguments(zu_par &par, zu_lex &lex, bool texts);
 
 }  // namespace zu

@@ -2,6 +2,9 @@
 // DATA items) and the run loop that dispatches statements until a stop code.
 #include "interp/zu_tarvo.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "interp/builtins.h"
 #include "interp/statements.h"
 #include "symbols/zu_api.h"
@@ -39,6 +42,11 @@ const keyword_entry kKeywords[] = {
 constexpr int kRemIndex = 12;
 constexpr int kDataIndex = 17;
 
+bool caching_wanted() {
+  const char *off = std::getenv("ZULIB_NOCACHE");
+  return off == nullptr || off[0] == '\0' || std::strcmp(off, "0") == 0;
+}
+
 }  // namespace
 
 zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *console_input)
@@ -46,6 +54,8 @@ zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *co
       input_lexer(console_input, this, this),
       data_lexer(nullptr, this, this) {
   zu_timekeeper clock(&start_time, &stop_time);
+  caching = caching_wanted();
+  program_lexer.use_memo(caching);
   register_keywords();
   register_builtins();
   output_stream = output;
@@ -120,6 +130,12 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   program_lexer.attach(program);
   if (program == nullptr) return;
   bool written;
+  // The two scans read the text once each; the memo is for the runs.
+  struct memo_pause {
+    zu_lex &lex;
+    explicit memo_pause(zu_lex &l) : lex(l) { lex.suspend_memo(true); }
+    ~memo_pause() { lex.suspend_memo(false); }
+  } pause(program_lexer);
   try {
     written = clear_program_state(clear_all);
     zu_pos program_start = program_lexer.tell();

@@ -22,6 +22,8 @@
 
 namespace zu {
 
+class zu_exprcode;
+
 // Stop codes of a run.
 enum stop_code_t : int {
   ENDFILEEND = 1,
@@ -91,8 +93,13 @@ class zu_tarvo : public zu_names, public zu_keywords {
   unsigned char stop_code = 0;
   zu_pos saved_position{0};
   unsigned char end_flag = 0;
-  zu_table<zu_label> labels;
-  zu_table<zu_forfor> for_records;
+  // Changes of the label table; a GOTO keeps the label it found while this
+  // count is the same.
+  std::uint64_t label_changes = 0;
+  zu_table<zu_label> labels{&label_changes};
+  // Changes of the FOR records; a NEXT keeps its loop's record likewise.
+  std::uint64_t for_changes = 0;
+  zu_table<zu_forfor> for_records{&for_changes};
   zu_filetable files;
   mstack<zu_pos, unsigned> gosub_stack;
   zu_lex program_lexer;
@@ -113,6 +120,14 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;
+  // The short form of the expression being evaluated, while it is built.
+  zu_exprcode *recording = nullptr;
+
+  // False when the environment variable ZULIB_NOCACHE was set (to anything
+  // but "" or "0") as the instance was made: the program is then read
+  // lexeme by lexeme every time, with no memo and no kept lookups, as the
+  // reference the fast path is checked against.
+  bool caching = true;
 
   // Limits a host sets for programs it does not trust: statements per run
   // (0: none) and what OPEN and KILL may do. The memory limit is meter's.

@@ -60,6 +60,9 @@ void zu_lex::attach(std::istream *stream) {
   stream_ = stream;
   memory_ = stream ? dynamic_cast<zu_membuf *>(stream->rdbuf()) : nullptr;
   lexeme_start_ = rewind_ = tell();
+  memo_on_ = memo_wanted_ && !memo_suspended_ && memory_ != nullptr;
+  memo_.reset(memo_wanted_ && memory_ != nullptr ? memory_->size() : 0);
+  record_ = zu_lexmemo::kNone;
 }
 
 zu_pos zu_lex::tell_stream() const {
@@ -69,6 +72,13 @@ zu_pos zu_lex::tell_stream() const {
 
 void zu_lex::seek(zu_pos p) {
   if (stream_ == nullptr) return;
+  std::streamoff to = p;
+  if (memory_ != nullptr && to >= 0 && static_cast<std::size_t>(to) <= memory_->size()) {
+    // Text in memory: the same move without the stream's virtual calls.
+    if (stream_->rdstate() != std::ios_base::goodbit) stream_->clear();
+    memory_->set_offset(static_cast<std::size_t>(to));
+    return;
+  }
   stream_->clear();
   if (stream_->rdbuf() != nullptr) stream_->rdbuf()->pubseekpos(p, std::ios_base::in);
 }
@@ -83,11 +93,21 @@ inline void zu_lex::store(char c) {
   buffer_[fill_++] = c;
 }
 
+// The end of line that follows a memoised lexeme depends on the text alone,
+// so it is kept with the lexeme and reached again in one step.
 void zu_lex::skip_line() {
+  std::uint32_t from = memo_id_here();
+  if (from != zu_lexmemo::kNone && memo_.at(from).line_end != 0) {
+    resume_at(memo_.at(from).line_end - 1);
+    return;
+  }
   int k;
   do {
     k = next();
   } while (k != LK_EOL && k != LK_EOT);
+  std::size_t end = offset_of_lexeme();
+  if (from != zu_lexmemo::kNone && memo_on_ && end < UINT32_MAX)
+    memo_.at(from).line_end = static_cast<std::uint32_t>(end + 1);
 }
 
 // A stream whose reads fail, such as a directory that opened as a file,
@@ -109,12 +129,12 @@ int zu_lex::end_of_text(std::ios_base::iostate state) {
   return kind_;
 }
 
+// Reads the lexeme from the text, and keeps it in the memo when that is on.
 int zu_lex::read_next() {
   if (stream_ == nullptr) raise(E_READ_STREAM);
-  keyword_ = nullptr;
-  function_ = nullptr;
-  scalar_ = nullptr;
-  array_ = nullptr;
+  std::size_t at = memo_on_ ? memory_->offset() : 0;
+  record_ = zu_lexmemo::kNone;
+  found_ = nullptr;
   fill_ = 0;
   lexeme_start_ = tell();
 
@@ -146,6 +166,7 @@ int zu_lex::read_next() {
     kind_ = LK_OTHER;
     text_ = kNoText;
     length_ = 1;
+    if (memo_on_) remember(at);
     return kind_;
   }
   buffer_[fill_] = '\0';
@@ -153,7 +174,33 @@ int zu_lex::read_next() {
   length_ = fill_ + 1;
   kind_ = k;
   if (k == LK_NEWNAME) classify_name();
+  if (memo_on_) remember(at);
   return kind_;
+}
+
+// Keeps what was just read at `at`. A lexeme that raised an error never
+// gets here.
+void zu_lex::remember(std::size_t at) {
+  zu_lexrecord r;
+  r.end = static_cast<std::uint32_t>(memory_->offset());
+  r.text_length = static_cast<std::uint16_t>(length_);
+  r.kind = static_cast<unsigned char>(kind_);
+  r.hash = hash_;
+  r.named = names_ != nullptr && kind_ >= LK_FUNC && kind_ <= LK_NEWNAME && kind_ != LK_KEYWORD;
+  r.found = found_;
+  r.stamp = names_ != nullptr ? names_->changes() : 0;
+  record_ = memo_.add(at, r, text_, length_);
+}
+
+// A kept name whose tables have changed since: classified again (it is no
+// keyword, or it would not be asked), and kept so.
+void zu_lex::refresh(zu_lexrecord &r) {
+  hash_ = r.hash;
+  found_ = nullptr;
+  classify_in_tables();
+  r.kind = static_cast<unsigned char>(kind_);
+  r.found = found_;
+  r.stamp = names_->changes();
 }
 
 int zu_lex::read_string(int quote) {
@@ -211,27 +258,38 @@ int zu_lex::read_name(int first) {
 // pointers are null on entry.
 void zu_lex::classify_name() {
   kind_ = LK_NEWNAME;
-  if (names_ == nullptr) return;  // a plain reader: both tables are absent
-  if ((keyword_ = keywords_->find_operator(text_, length_)) != nullptr) {
-    kind_ = LK_KEYWORD;
-    return;
+  hash_ = name_hash(text_, length_);
+  if (keywords_ != nullptr) {
+    if (zu_operator *op = keywords_->find_operator(text_, length_)) {
+      found_ = op;
+      kind_ = LK_KEYWORD;
+      return;
+    }
   }
-  unsigned char h = name_hash(text_, length_);
-  if ((function_ = names_->functions.find_named(text_, length_, h)) != nullptr) {
+  classify_in_tables();
+}
+
+// Function, scalar, array, by the name's hash in hash_; found_ is null on
+// entry.
+void zu_lex::classify_in_tables() {
+  kind_ = LK_NEWNAME;
+  if (names_ == nullptr) return;
+  unsigned char h = hash_;
+  if (zu_api *f = names_->functions.find_named(text_, length_, h)) {
+    found_ = f;
     kind_ = LK_FUNC;
-  } else if ((scalar_ = names_->variables.find_named(text_, length_, h)) != nullptr) {
+  } else if (zu_varone *v = names_->variables.find_named(text_, length_, h)) {
+    found_ = v;
     kind_ = LK_SCALAR;
-  } else if ((array_ = names_->arrays.find_named(text_, length_, h)) != nullptr) {
+  } else if (zu_vararray *a = names_->arrays.find_named(text_, length_, h)) {
+    found_ = a;
     kind_ = LK_ARRAY;
   }
 }
 
 void zu_lex::reclassify() {
   if (kind_ < LK_FUNC || kind_ > LK_NEWNAME) return;
-  keyword_ = nullptr;
-  function_ = nullptr;
-  scalar_ = nullptr;
-  array_ = nullptr;
+  found_ = nullptr;
   classify_name();
 }
 

@@ -2,12 +2,17 @@
 // Reads one lexeme per call through the stream buffer and classifies names.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <istream>
+#include <memory>
+#include <utility>
 
 #include "base/mvect.h"
 #include "base/zu_limits.h"
+#include "lex/zu_lexmemo.h"
 #include "lex/zu_membuf.h"
+#include "symbols/zu_names.h"
 
 namespace zu {
 
@@ -60,16 +65,41 @@ class zu_lex {
 
   // Replaces the current lexeme by the next one and returns its kind.
   // Raises 9 without a stream, and 6, 54, 55, 56, 57 for bad text. Host
-  // memory never fails a read; other streams go through the guard.
-  int next() { return memory_ != nullptr ? read_next() : read_guarded(); }
+  // memory never fails a read; other streams go through the guard. A
+  // lexeme already read at this offset comes from the memo (the stream is
+  // good: a failed one reads as the end of text).
+  int next() {
+    if (memo_on_ && stream_->rdstate() == std::ios_base::goodbit) {
+      std::size_t at = memory_->offset();
+      if (std::uint32_t number = memo_.find(at)) {
+        zu_lexrecord &r = memo_.at(number);
+        record_ = number;
+        lexeme_start_ = zu_pos(static_cast<std::streamoff>(at));
+        memory_->set_offset(r.end);
+        kind_ = r.kind;
+        text_ = r.text;
+        length_ = r.text_length;
+        found_ = r.found;
+        if (r.named && r.stamp != names_->changes()) refresh(r);
+        return kind_;
+      }
+    }
+    return memory_ != nullptr ? read_next() : read_guarded();
+  }
 
   int kind() const { return kind_; }
   const char *text() const { return text_; }
   unsigned text_length() const { return length_; }  // counts the zero
-  zu_operator *keyword() const { return keyword_; }
-  zu_api *function() const { return function_; }
-  zu_varone *scalar() const { return scalar_; }
-  zu_vararray *array() const { return array_; }
+  zu_operator *keyword() const {
+    return kind_ == LK_KEYWORD ? static_cast<zu_operator *>(found_) : nullptr;
+  }
+  zu_api *function() const { return kind_ == LK_FUNC ? static_cast<zu_api *>(found_) : nullptr; }
+  zu_varone *scalar() const {
+    return kind_ == LK_SCALAR ? static_cast<zu_varone *>(found_) : nullptr;
+  }
+  zu_vararray *array() const {
+    return kind_ == LK_ARRAY ? static_cast<zu_vararray *>(found_) : nullptr;
+  }
   zu_names *names() const { return names_; }
   std::istream *stream() const { return stream_; }
 
@@ -135,6 +165,49 @@ class zu_lex {
   // than it uses it (the DATA reader); other kinds are left alone.
   void reclassify();
 
+  // With the memo on, a text held in memory is read once per offset: what
+  // the first reading found is kept and handed out again, names classified
+  // anew whenever the name tables have changed since. Off, every lexeme is
+  // read from the text. Takes effect with the next stream attached.
+  void use_memo(bool on) { memo_wanted_ = on; }
+  // While suspended nothing is taken from the memo or kept in it: a scan
+  // that reads the whole text once (the load) gains nothing from it.
+  void suspend_memo(bool suspended) {
+    memo_suspended_ = suspended;
+    memo_on_ = memo_wanted_ && !memo_suspended_ && memory_ != nullptr;
+    record_ = zu_lexmemo::kNone;
+  }
+  // The note kept with the current lexeme, or null when it is not memoised
+  // (the memo is off, or the lexeme is the end of text).
+  zu_lexnote *note() { return record_ != zu_lexmemo::kNone ? &memo_.at(record_).note : nullptr; }
+  // Which memoised lexeme is current (kNone when it is not memoised); the
+  // code kept with such a lexeme when it was kept at `stamp`, or null; and
+  // keeping one with it.
+  std::uint32_t memo_id() const { return record_; }
+  // The memoised current lexeme, with the stream good and right after it
+  // (nobody moved it since): what was kept with it tells what follows.
+  std::uint32_t memo_id_here() const {
+    return record_ != zu_lexmemo::kNone && memory_->offset() == memo_.at(record_).end &&
+                   stream_->rdstate() == std::ios_base::goodbit
+               ? record_
+               : zu_lexmemo::kNone;
+  }
+  zu_lexcode *code(std::uint32_t id, unsigned use, std::uint64_t stamp) {
+    zu_lexrecord &r = memo_.at(id);
+    return r.code[use] != nullptr && r.code_stamp[use] == stamp ? r.code[use] : nullptr;
+  }
+  void keep_code(std::uint32_t id, unsigned use, std::unique_ptr<zu_lexcode> code,
+                 std::uint64_t stamp) {
+    memo_.keep_code(id, use, std::move(code), stamp);
+  }
+  // Puts the reader at `at` of a text in memory and reads the lexeme there:
+  // what a reader does that has read up to there (zu_lexcode's users).
+  int resume_at(std::size_t at) {
+    memory_->set_offset(at);
+    return next();
+  }
+  std::size_t offset_of_lexeme() const { return static_cast<std::size_t>(std::streamoff(lexeme_start_)); }
+
  private:
   int read_next();
   int read_guarded();
@@ -145,6 +218,9 @@ class zu_lex {
   int read_string(int quote);
   void store(char c);
   void classify_name();
+  void classify_in_tables();
+  void refresh(zu_lexrecord &r);
+  void remember(std::size_t at);
   void too_long();
   zu_pos tell_stream() const;
 
@@ -155,16 +231,19 @@ class zu_lex {
   const char *text_;
   unsigned length_ = 1;
   unsigned fill_ = 0;  // characters stored while a lexeme is being read
-  zu_operator *keyword_ = nullptr;
-  zu_api *function_ = nullptr;
-  zu_varone *scalar_ = nullptr;
-  zu_vararray *array_ = nullptr;
+  void *found_ = nullptr;  // the record of a keyword or a name in a table, by kind_
   zu_pos lexeme_start_{0};
   zu_pos rewind_{0};
   zu_pos error_start_{0};
   bool error_marked_ = false;
   std::istream *stream_ = nullptr;
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
+  unsigned char hash_ = 0;       // of the current name
+  bool memo_wanted_ = false;
+  bool memo_suspended_ = false;
+  bool memo_on_ = false;         // wanted, and the text is in memory
+  std::uint32_t record_ = zu_lexmemo::kNone;  // the current lexeme's record
+  zu_lexmemo memo_;
 };
 
 // Fills up to three buffers with the program lines around the stream's

@@ -24,6 +24,10 @@ class zu_api : public zu_type_name {
   // anything is stored.
   virtual void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                     zu_savewrapper &result) = 0;
+
+  // Whether the callback reads the arguments' texts. The built-ins do not,
+  // so their calls skip copying them; a host function always gets them.
+  bool wants_text = true;
 };
 
 class zu_apif : public zu_api {

@@ -2,6 +2,9 @@
 // classified against: functions, scalar variables and arrays, in that order.
 #pragma once
 
+#include <cstdint>
+
+#include "base/zu_meter.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_table.h"
 #include "symbols/zu_varbase.h"
@@ -19,9 +22,18 @@ class zu_names {
   // The instance's memory account. First, so that it outlives every object
   // counted against it.
   zu_meter meter;
-  zu_table<zu_varone> variables;
-  zu_table<zu_vararray> arrays;
-  zu_table<zu_api> functions;
+
+  // Changes of the three tables so far; a classification kept from an
+  // earlier reading of a name holds while this count is the same.
+  std::uint64_t changes() const { return changes_; }
+
+ private:
+  std::uint64_t changes_ = 0;  // before the tables, which count into it
+
+ public:
+  zu_table<zu_varone> variables{&changes_};
+  zu_table<zu_vararray> arrays{&changes_};
+  zu_table<zu_api> functions{&changes_};
 };
 
 }  // namespace zu

@@ -19,10 +19,13 @@ using zu_typelist = mlist<void *, unsigned>;
 inline constexpr std::uint64_t kTableEntryBytes = sizeof(zu_typelist::node) + kBlockBytes;
 
 // T derives from zu_type_name and is destroyed through its virtual destructor.
+// Every change of the entries (insertion, replacement, removal, clearing)
+// counts one up in `changes`, when given: whoever keeps what a lookup found
+// uses it only while that count stands still.
 template <class T>
 class zu_table {
  public:
-  zu_table() : hash_(kTableBuckets) {}
+  explicit zu_table(std::uint64_t *changes = nullptr) : hash_(kTableBuckets), changes_(changes) {}
   zu_table(const zu_table &) = delete;
   zu_table &operator=(const zu_table &) = delete;
   ~zu_table() { clear_table(); }
@@ -56,6 +59,7 @@ class zu_table {
   // name, which it hands to the caller (or null). The one allocation, the
   // new list node, comes first: when it fails nothing has changed.
   T *insert_take(T *obj) {
+    changed();
     zu_typelist &b = hash_.bucket(name_hash(obj->name(), obj->name_length()));
     b.push_front(obj);
     T *old = nullptr;
@@ -71,17 +75,20 @@ class zu_table {
 
   // Inserts at the front without searching; the caller searched already.
   void insert_front(T *obj) {
+    changed();
     hash_.bucket(name_hash(obj->name(), obj->name_length())).push_front(obj);
   }
 
   // Unlinks the named entry and hands it to the caller (or null).
   T *take(const char *name, unsigned length_with_zero) {
     T *found = find_named(name, length_with_zero);
+    changed();
     if (found) hash_.bucket(name_hash(name, length_with_zero)).remove();
     return found;
   }
 
   void clear_table() {
+    changed();
     for (unsigned i = 0; i < hash_.count(); ++i) {
       zu_typelist &b = hash_[static_cast<unsigned char>(i)];
       while (!b.empty()) {
@@ -94,7 +101,12 @@ class zu_table {
   }
 
  private:
+  void changed() {
+    if (changes_ != nullptr) ++*changes_;
+  }
+
   mhash<void *, unsigned char, unsigned> hash_;
+  std::uint64_t *changes_;
 };
 
 }  // namespace zu

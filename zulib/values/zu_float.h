@@ -19,8 +19,8 @@ class zu_float final : public zu_var {
     if (size == sizeof(zu_float)) zu_pool<sizeof(zu_float)>::give(p);
     else ::operator delete(p);
   }
-  zu_float() = default;
-  explicit zu_float(float v) : value(v) {}
+  zu_float() : zu_var(T_FLOAT) {}
+  explicit zu_float(float v) : zu_var(T_FLOAT), value(v) {}
 
   zu_var *add(zu_var &r) override;
   zu_var *sub(zu_var &r) override;

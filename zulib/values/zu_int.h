@@ -19,8 +19,8 @@ class zu_int final : public zu_var {
     if (size == sizeof(zu_int)) zu_pool<sizeof(zu_int)>::give(p);
     else ::operator delete(p);
   }
-  zu_int() = default;
-  explicit zu_int(std::int32_t v) : value(v) {}
+  zu_int() : zu_var(T_INT) {}
+  explicit zu_int(std::int32_t v) : zu_var(T_INT), value(v) {}
 
   zu_var *add(zu_var &r) override;
   zu_var *sub(zu_var &r) override;

@@ -17,7 +17,9 @@ struct zu_par {
   zu_par(const zu_par &) = delete;
   zu_par &operator=(const zu_par &) = delete;
 
-  void allocate();
+  // Every count, position and value starts at 0; with clear_all false only
+  // the three counts and the first float and integer (all a built-in reads).
+  void allocate(bool clear_all = true);
   void release();
   bool allocated() const { return descrf != nullptr; }
 
@@ -31,6 +33,9 @@ struct zu_par {
   // The string argument values count against the calling instance: a call
   // may copy up to 63 long strings at once.
   zu_charge parc_charge;
+
+ private:
+  void *block_ = nullptr;  // where all of the above live
 };
 
 }  // namespace zu

@@ -43,23 +43,21 @@ bool string_equal(const char *l, unsigned n, const char *r, unsigned m) {
 
 // Every string counts against the instance whose run or host call made it,
 // temporaries of an expression included, for as long as it lives.
-zu_str::zu_str() {
+zu_str::zu_str() : zu_var(T_STR) {
   charge_.take(zu_meter::active(), 1 + kBlockBytes);
   text.resize_discard(1);
   text[0] = '\0';
 }
 
-zu_str::zu_str(const char *source) {
-  unsigned n = 0;
-  if (source != nullptr)
-    while (n < kMaxCopiedString && source[n] != '\0') ++n;
+zu_str::zu_str(const char *source) : zu_var(T_STR) {
+  unsigned n = source != nullptr ? static_cast<unsigned>(strnlen(source, kMaxCopiedString)) : 0;
   charge_.take(zu_meter::active(), n + 1 + kBlockBytes);
   text.resize_discard(n + 1);
   if (n) std::memcpy(text.data(), source, n);
   text[n] = '\0';
 }
 
-zu_str::zu_str(const char *bytes, unsigned count) {
+zu_str::zu_str(const char *bytes, unsigned count) : zu_var(T_STR) {
   unsigned n = count ? count - 1 : 0;
   charge_.take(zu_meter::active(), n + 1 + kBlockBytes);
   text.resize_discard(n + 1);

@@ -23,7 +23,11 @@ enum compare_code : int { C_LT = 0, C_GT = 1, C_EQ = 2, C_LE = 3, C_GE = 4, C_NE
 // stores the result into L or R and returns the holder. assign stores into L.
 class zu_var {
  public:
-  zu_var() = default;
+  // The type code, fixed at construction: the evaluator's arithmetic on
+  // two numbers reads it instead of dispatching twice.
+  const unsigned char tag;
+
+  explicit zu_var(unsigned char type) : tag(type) {}
   zu_var(const zu_var &) = delete;
   zu_var &operator=(const zu_var &) = delete;
 

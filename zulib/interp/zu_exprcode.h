@@ -1,0 +1,111 @@
+// zu_exprcode.h - zu_exprcode, an expression of numbers, scalar variables,
+// + - * / and unary minus in postfix form, kept with its first lexeme, so
+// that evaluating it again reads no lexeme until the one after it. Elements
+// of numeric arrays count as variables too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "interp/zu_tarvo.h"
+#include "lex/zu_lexmemo.h"
+#include "symbols/zu_savewrapper.h"
+#include "symbols/zu_varbase.h"
+
+namespace zu {
+
+// Built while the evaluator reads the expression, in the order it computes
+// (operands, then their operator); anything else the text holds (strings,
+// calls, string arrays, "^") makes it unusable. Valid while the name tables stay
+// as they were when it was built: its scalars are those the names denoted.
+class zu_exprcode : public zu_lexcode {
+ public:
+  enum op_kind : unsigned char {
+    PUSH_INT, PUSH_FLOAT, PUSH_SCALAR, PUSH_ELEMENT, NEGATE, ADD, SUB, MUL, DIV
+  };
+
+  void push_int(std::int32_t v) { add({PUSH_INT, {.i = v}}, 1); }
+  void push_float(float v) { add({PUSH_FLOAT, {.f = v}}, 1); }
+  void push_scalar(zu_varone *v) { add({PUSH_SCALAR, {.scalar = v}}, 1); }
+  // An element of a numeric array, by the `count` indices computed before.
+  void push_element(zu_vararray *a, unsigned count) {
+    add({PUSH_ELEMENT, {.array = a}, count}, 1 - static_cast<int>(count));
+  }
+  void negate() { add({NEGATE, {.i = 0}}, 0); }
+  void binary(op_kind k) { add({k, {.i = 0}}, -1); }
+  void give_up() { usable_ = false; }
+  bool usable() const { return usable_ && height_ == 1; }
+  // As a list of n values (an index list) rather than one.
+  bool usable_as_list(unsigned n) const { return usable_ && height_ == static_cast<int>(n); }
+  void reached_depth(int d) {
+    if (d > depth) depth = d;
+  }
+
+  // The value into the empty slot, computed as the values' own operations
+  // compute it. False, with nothing done, where a step would raise (a
+  // divisor of zero, a variable that holds no number): the caller then
+  // evaluates the text, which raises it at its place.
+  bool run(zu_savewrapper &slot) const;
+  // The value as a double, for a comparison; false as for run.
+  bool run_wide(double &value) const;
+  // The values of an index list into `values` (count of them), each
+  // truncated to an integer; false where one is not above 0 or a step
+  // would raise.
+  bool run_list(unsigned *values, unsigned count) const;
+
+  std::size_t end = 0;  // offset of the lexeme after the expression (of ")" after a list)
+  unsigned list_count = 0;  // the number of values, for an index list
+  int depth = 0;        // the deepest nesting the text needs, from 1
+
+ private:
+  struct op {
+    op_kind kind;
+    union {
+      std::int32_t i;
+      float f;
+      zu_varone *scalar;
+      zu_vararray *array;
+    } v;
+    unsigned count = 0;  // an element's number of indices
+  };
+  static constexpr int kStack = 32;  // deeper expressions are not kept
+  struct number;
+  // Runs the steps; the stack's height at the end, or -1 where a step
+  // would raise.
+  int execute(number *stack) const;
+
+  void add(op o, int height_change) {
+    if (!usable_) return;
+    height_ += height_change;
+    if (height_ > kStack) usable_ = false;
+    try {
+      ops_.push_back(o);
+    } catch (...) {
+      usable_ = false;
+    }
+  }
+
+  std::vector<op> ops_;
+  int height_ = 0;
+  bool usable_ = true;
+};
+
+// Makes a form the one being built on the interpreter until the scope
+// ends, also while an error unwinds, and notes the nesting depth then.
+class zu_recording {
+ public:
+  zu_recording(zu_tarvo &t, zu_exprcode *code) : t_(t), base_(t.expression_depth) {
+    t_.recording = code;
+  }
+  ~zu_recording() { t_.recording = nullptr; }
+  zu_recording(const zu_recording &) = delete;
+  zu_recording &operator=(const zu_recording &) = delete;
+  int base() const { return base_; }
+
+ private:
+  zu_tarvo &t_;
+  int base_;
+};
+
+}  // namespace zu
