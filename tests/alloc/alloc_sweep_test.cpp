@@ -207,6 +207,7 @@ struct outcome {
   int first_failed_rc = 0;        // and what it returned
   std::string output;             // the program run again afterwards
   std::string problems;           // empty when every check held
+  std::vector<int> rcs;           // what each host call returned, in order
 };
 
 // One session with allocation n failing (once, or from n on); n = 0 fails
@@ -284,6 +285,7 @@ outcome run_session(unsigned long n, bool from_on) {
   }
   alloc.armed = false;
   o.failures = alloc.failures;
+  for (int k = 0; k < s.count; ++k) o.rcs.push_back(s.calls[k].rc);
   if (alloc.first_failed_call >= 0) {
     o.first_failed_call = s.calls[alloc.first_failed_call].call;
     o.first_failed_rc = s.calls[alloc.first_failed_call].rc;
@@ -314,7 +316,19 @@ void sweep(bool from_on) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " failing" + (from_on ? " from then on" : ""));
     ASSERT_GE(o.failures, 1u);
     ++met[o.first_failed_call];
-    EXPECT_EQ(o.first_failed_rc, 11) << "in " << o.first_failed_call;
+    if (o.first_failed_rc == 0) {
+      // A cache that cannot get memory does without it (the lexeme memo,
+      // a kept expression): the call goes on unharmed. Then the first call
+      // that answers otherwise than in the clean session must answer 11.
+      ++met["(absorbed by a cache)"];
+      std::size_t k = 0;
+      while (k < o.rcs.size() && k < clean.rcs.size() && o.rcs[k] == clean.rcs[k]) ++k;
+      if (k < o.rcs.size() && k < clean.rcs.size()) {
+        EXPECT_EQ(o.rcs[k], 11) << "call " << k << " after an absorbed failure";
+      }
+    } else {
+      EXPECT_EQ(o.first_failed_rc, 11) << "in " << o.first_failed_call;
+    }
     EXPECT_EQ(o.problems, "");
     EXPECT_EQ(o.output, clean.output);
 #ifdef TARVO_LEAK_CHECK
@@ -347,6 +361,9 @@ int each_allocation_of(Prepare prepare, Act act, Check check) {
     int rc = act(host);
     alloc.armed = false;
     if (alloc.failures == 0) return static_cast<int>(k - 1);
+    // A cache that cannot get memory (the lexeme memo, a kept expression)
+    // does without it: the step then ran whole, as it would have anyway.
+    if (rc == 0) continue;
     EXPECT_EQ(rc, 11);
     check(host);
     if (::testing::Test::HasFailure()) return static_cast<int>(k);

@@ -204,8 +204,13 @@ TEST(MemoryLimit, AtTheLimitAndOnePast) {
     EXPECT_EQ(run_with_limit(program, least - 1), -ZU_E_MEMORY_LIMIT) << program;
   }
   if (sizeof(void *) == 8) {
-    EXPECT_EQ(least_limit("DIM A(1001)\n") - least_limit("DIM A(1000)\n"), 40);
-    EXPECT_EQ(least_limit("DIM A$(1001)\n") - least_limit("DIM A$(1000)\n"), 64 + 17);
+    EXPECT_EQ(least_limit("DIM A(1001)\n") - least_limit("DIM A(1000)\n"), 4);
+    EXPECT_EQ(least_limit("DIM A$(1001)\n") - least_limit("DIM A$(1000)\n"), 16);
+    // An element's text counts with its block, as a string value's does;
+    // the literal's value and the element's copy are held at once.
+    EXPECT_EQ(least_limit("DIM A$(10)\nA$(1) = \"abcdefghij\"\n") -
+                  least_limit("DIM A$(10)\n"),
+              2 * (11 + 16));
   }
 }
 
@@ -214,7 +219,7 @@ TEST(MemoryLimit, AtTheLimitAndOnePast) {
 TEST(MemoryLimit, InstanceStaysUsable) {
   Instance a;
   ASSERT_EQ(zudll_setmemorylimit(a.h, 1 << 20), 0);
-  ASSERT_EQ(a.load("A = 5\nDIM B(10000)\nDIM C(20000)\n"), 0);
+  ASSERT_EQ(a.load("A = 5\nDIM B(100000)\nDIM C(200000)\n"), 0);
   EXPECT_EQ(a.run(), -ZU_E_MEMORY_LIMIT);
   EXPECT_EQ(a.f("A"), 5.0f);
   const unsigned *dims = nullptr;
@@ -225,18 +230,18 @@ TEST(MemoryLimit, InstanceStaysUsable) {
   EXPECT_EQ(dims, nullptr);
   // Each run fills 60% of the limit; a load with clearall gives it back.
   for (int i = 0; i < 50; ++i) {
-    ASSERT_EQ(a.load("DIM B(15000)\nS$ = \"abc\"\nGOSUB 10\n10 FOR I = 1 TO 1\n"), 0) << i;
+    ASSERT_EQ(a.load("DIM B(150000)\nS$ = \"abc\"\nGOSUB 10\n10 FOR I = 1 TO 1\n"), 0) << i;
     ASSERT_EQ(a.run(), 1) << i;
   }
   // A long string, then a short one in its place: the room comes back.
-  ASSERT_EQ(a.load("DIM B(15000)\n"), 0);
+  ASSERT_EQ(a.load("DIM B(150000)\n"), 0);
   ASSERT_EQ(a.run(), 1);
-  std::string big(300000, 'x');
+  std::string big(500000, 'x');
   int ok = 0;
   EXPECT_EQ(zudll_writevar3(a.h, "S$", big.c_str(), nullptr, &ok), ZU_E_MEMORY_LIMIT);
-  EXPECT_EQ(zudll_writevar3(a.h, "S$", big.c_str() + 150000, nullptr, &ok), 0);
+  EXPECT_EQ(zudll_writevar3(a.h, "S$", big.c_str() + 400000, nullptr, &ok), 0);
   EXPECT_EQ(zudll_writevar3(a.h, "S$", "", nullptr, &ok), 0);
-  EXPECT_EQ(zudll_writevar3(a.h, "S$", big.c_str() + 150000, nullptr, &ok), 0);
+  EXPECT_EQ(zudll_writevar3(a.h, "S$", big.c_str() + 400000, nullptr, &ok), 0);
   EXPECT_EQ(zudll_setmemorylimit(a.h, -1), 23);
   EXPECT_EQ(zudll_setmemorylimit(0, 1), 9);
 }

@@ -221,7 +221,7 @@ CASES = [
     dict(name="budget_not_a_number", args=["-lmany", "prog.bas"], program="PRINT 1\n",
          out="\nError in parameters built-in function", status=23),
     dict(name="memory_limit", args=["-m100000", "prog.bas"],
-         program="DIM A(100)\nPRINT 1\nDIM B(10000)\n",
+         program="DIM A(100)\nPRINT 1\nDIM B(100000)\n",
          out="1\n\nMemory limit exceeded", status=83),
     dict(name="no_file_access", args=["-f0", "prog.bas"],
          program="OPEN \"data.txt\" FOR INPUT AS FILE #1\n", files={"data.txt": "8\n"},

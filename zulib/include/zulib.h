@@ -468,9 +468,10 @@ ZULIB_API int zudll_setbudget(zudll_handle h, long long n);
  * The count is an estimate per object, made when the object is created or
  * grows; on a 64-bit system: 152 bytes and the name per scalar variable (176
  * for a string variable); 200 bytes, the name and 8 per dimension per array,
- * plus 40 bytes per element (64 for a string element); 17 bytes plus the
- * length per string value, whether it is held by a variable, an element, a
- * FOR loop or an expression being evaluated; 48 bytes per GOSUB return; 216
+ * plus 4 bytes per number element (16 for a string element, and 17 bytes
+ * plus the length for the text it holds); 17 bytes plus the length per
+ * string value, whether it is held by a variable, a FOR loop or an
+ * expression being evaluated; 48 bytes per GOSUB return; 216
  * bytes and the counter's name per FOR loop; 8816 bytes per open file
  * channel (its stream and buffer); the string arguments of a call being
  * made. Measured against the allocator, these figures are within 10% of

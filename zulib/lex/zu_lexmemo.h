@@ -109,9 +109,12 @@ class zu_lexmemo {
   std::uint32_t add(std::size_t offset, zu_lexrecord r, const char *text, unsigned length) {
     if (!usable_ || offset > size_ || length > texts_room() - texts_used_) return kNone;
     try {
-      if (index_.empty()) {
+      if (texts_ == nullptr) {
+        // Both blocks or neither: a text block that could not be had after
+        // the index was made would be written through a null pointer.
+        std::unique_ptr<char[]> texts(new char[texts_room()]);
         index_.assign(size_ + 1, kNone);
-        texts_.reset(new char[texts_room()]);
+        texts_ = std::move(texts);
       }
       r.text = texts_.get() + texts_used_;
       std::memcpy(texts_.get() + texts_used_, text, length);

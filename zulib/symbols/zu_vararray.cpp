@@ -103,11 +103,12 @@ zu_var *zu_vararray::whole_element(unsigned i) const {
   return copy_element(i);
 }
 
-// A string element's bytes count against the array's share: growth is
-// charged before the element changes (83 leaves it as it was).
+// A string element's bytes (and their block, when it has any) count
+// against the array's share: growth is charged before the element changes
+// (83 leaves it as it was).
 void zu_vararray::recount_string(unsigned i, unsigned count) {
-  std::uint64_t old = strings_[i].count();
-  charge.set(charge.bytes() - old + count);
+  auto held = [](unsigned n) { return n != 0 ? n + kBlockBytes : 0; };
+  charge.set(charge.bytes() - held(strings_[i].count()) + held(count));
 }
 
 // The conversions are the values' own assignment, done on a stand-in of
