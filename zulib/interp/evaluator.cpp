@@ -184,22 +184,33 @@ void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
 // only, is computed from its short form while the name tables are as they
 // were; the lexer then moves on to the lexeme after it, as reading it
 // would. Otherwise the text is read, and the short form built meanwhile.
-void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
+namespace {
+
+// Both forms of evaluate_expression: with `i` and `f` given, a number from
+// the short form goes into them and is returned, else into the slot.
+zu_var &evaluate_kept(zu_lex &lex, zu_savewrapper &slot, zu_int *i, zu_float *f) {
   zu_tarvo *t = interp_of(lex);
   std::uint32_t id = lex.memo_id_here();
   if (t == nullptr || id == zu_lexmemo::kNone || t->recording != nullptr || !slot.empty()) {
     evaluate_sum(lex, slot);
-    return;
+    return *slot.get();
   }
   std::uint64_t stamp = t->changes();
   if (auto *code = static_cast<zu_exprcode *>(lex.code(id, USE_EXPRESSION, stamp))) {
     if (!code->usable()) {  // not of numbers and scalars only: no use trying again
       evaluate_sum(lex, slot);
-      return;
+      return *slot.get();
     }
-    if (t->expression_depth + code->depth <= kMaxExpressionDepth && code->run(slot)) {
-      lex.resume_at(code->end);
-      return;
+    if (t->expression_depth + code->depth <= kMaxExpressionDepth) {
+      if (i != nullptr) {
+        if (zu_var *v = code->run_into(*i, *f)) {
+          lex.resume_at(code->end);
+          return *v;
+        }
+      } else if (code->run(slot)) {
+        lex.resume_at(code->end);
+        return *slot.get();
+      }
     }
   }
   std::unique_ptr<zu_exprcode> fresh;
@@ -207,7 +218,7 @@ void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
     fresh = std::make_unique<zu_exprcode>();
   } catch (const std::bad_alloc &) {
     evaluate_sum(lex, slot);
-    return;
+    return *slot.get();
   }
   {
     zu_recording scope(*t, fresh.get());
@@ -218,6 +229,17 @@ void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
   if (fresh->usable() && lex.memo_id() == zu_lexmemo::kNone) fresh->give_up();
   fresh->end = lex.offset_of_lexeme();
   lex.keep_code(id, USE_EXPRESSION, std::move(fresh), stamp);
+  return *slot.get();
+}
+
+}  // namespace
+
+void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
+  evaluate_kept(lex, slot, nullptr, nullptr);
+}
+
+zu_var &evaluate_expression(zu_lex &lex, zu_savewrapper &slot, zu_int &i, zu_float &f) {
+  return evaluate_kept(lex, slot, &i, &f);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
+#include "values/zu_float.h"
+#include "values/zu_int.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -23,8 +25,10 @@ void stmt_assignment(zu_lex &lex) {
   zu_pos equals = lex.lexeme_start();  // the place of a failed conversion
   lex.next();
   zu_savewrapper value;
-  evaluate_expression(lex, value);
-  lex.blame(equals, [&] { place.assign_temporary(*value.get()); });
+  zu_int i;
+  zu_float f;
+  zu_var &v = evaluate_expression(lex, value, i, f);
+  lex.blame(equals, [&] { place.assign_temporary(v); });
 }
 
 // LET only introduces the assignment the run loop finds next.

@@ -25,6 +25,18 @@ bool zu_exprcode::run(zu_savewrapper &slot) const {
   return true;
 }
 
+zu_var *zu_exprcode::run_into(zu_int &i, zu_float &f) const {
+  number stack[kStack];
+  if (execute(stack) != 1) return nullptr;
+  const number &n = stack[0];
+  if (n.is_int) {
+    i.value = n.i;
+    return &i;
+  }
+  f.value = n.f;
+  return &f;
+}
+
 bool zu_exprcode::run_wide(double &value) const {
   number stack[kStack];
   if (execute(stack) != 1) return false;

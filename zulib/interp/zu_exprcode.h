@@ -47,6 +47,10 @@ class zu_exprcode : public zu_lexcode {
   // divisor of zero, a variable that holds no number): the caller then
   // evaluates the text, which raises it at its place.
   bool run(zu_savewrapper &slot) const;
+  // As run, but the number is put in `i` or `f` (the caller's, on its
+  // stack) and returned, so that a value stored at once makes no heap
+  // value; null where run would be false.
+  zu_var *run_into(zu_int &i, zu_float &f) const;
   // The value as a double, for a comparison; false as for run.
   bool run_wide(double &value) const;
   // The values of an index list into `values` (count of them), each

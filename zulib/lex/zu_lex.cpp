@@ -70,7 +70,7 @@ zu_pos zu_lex::tell_stream() const {
   return stream_->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
 }
 
-void zu_lex::seek(zu_pos p) {
+void zu_lex::seek_any(zu_pos p) {
   if (stream_ == nullptr) return;
   std::streamoff to = p;
   if (memory_ != nullptr && to >= 0 && static_cast<std::size_t>(to) <= memory_->size()) {

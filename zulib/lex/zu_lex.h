@@ -124,8 +124,19 @@ class zu_lex {
     if (memory_ != nullptr) return zu_pos(static_cast<std::streamoff>(memory_->offset()));
     return tell_stream();
   }
-  // Clears the stream's error state and moves it to p.
-  void seek(zu_pos p);
+  // Clears the stream's error state and moves it to p. A move within a
+  // text in memory whose stream is in good state is done here, inline: loops
+  // and jumps do it on every pass.
+  void seek(zu_pos p) {
+    std::streamoff to = p;
+    if (memory_ != nullptr && stream_ != nullptr && to >= 0 &&
+        static_cast<std::size_t>(to) <= memory_->size() &&
+        stream_->rdstate() == std::ios_base::goodbit) {
+      memory_->set_offset(static_cast<std::size_t>(to));
+      return;
+    }
+    seek_any(p);
+  }
   // Moves back so the current lexeme is read again.
   void back_to_lexeme_start() { seek(lexeme_start_); }
   // A jump: seek, then read the next lexeme.
@@ -209,6 +220,7 @@ class zu_lex {
   std::size_t offset_of_lexeme() const { return static_cast<std::size_t>(std::streamoff(lexeme_start_)); }
 
  private:
+  void seek_any(zu_pos p);
   int read_next();
   int read_guarded();
   // The current lexeme becomes the end of text; the stream gets `state`.
