@@ -328,7 +328,8 @@ bool step_scalar(zu_var *counter, zu_forfor &record) {
 void stmt_next(zu_lex &lex) {
   int k = lex.next();
   if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
-  zu_varbase *counter = existing_variable(lex);
+  // A scalar counter is the lexeme's own record: no call to resolve it.
+  zu_varbase *counter = k == LK_SCALAR ? lex.scalar() : existing_variable(lex);
   zu_forfor *record = loop_record(lex, *counter, k == LK_ARRAY);
   zu_var *scalar = k == LK_SCALAR ? static_cast<zu_varone *>(counter)->value.get() : nullptr;
   if (scalar != nullptr && is_number(scalar) && is_number(record->step) &&
