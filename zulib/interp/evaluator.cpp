@@ -186,8 +186,9 @@ void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
 // would. Otherwise the text is read, and the short form built meanwhile.
 namespace {
 
-// Both forms of evaluate_expression: with `i` and `f` given, a number from
-// the short form goes into them and is returned, else into the slot.
+// Both forms of evaluate_expression: with `ToStack`, a number from the
+// short form goes into `i` or `f` and is returned, else into the slot.
+template <bool ToStack>
 zu_var &evaluate_kept(zu_lex &lex, zu_savewrapper &slot, zu_int *i, zu_float *f) {
   zu_tarvo *t = interp_of(lex);
   std::uint32_t id = lex.memo_id_here();
@@ -202,7 +203,7 @@ zu_var &evaluate_kept(zu_lex &lex, zu_savewrapper &slot, zu_int *i, zu_float *f)
       return *slot.get();
     }
     if (t->expression_depth + code->depth <= kMaxExpressionDepth) {
-      if (i != nullptr) {
+      if constexpr (ToStack) {
         if (zu_var *v = code->run_into(*i, *f)) {
           lex.resume_at(code->end);
           return *v;
@@ -235,11 +236,11 @@ zu_var &evaluate_kept(zu_lex &lex, zu_savewrapper &slot, zu_int *i, zu_float *f)
 }  // namespace
 
 void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
-  evaluate_kept(lex, slot, nullptr, nullptr);
+  evaluate_kept<false>(lex, slot, nullptr, nullptr);
 }
 
 zu_var &evaluate_expression(zu_lex &lex, zu_savewrapper &slot, zu_int &i, zu_float &f) {
-  return evaluate_kept(lex, slot, &i, &f);
+  return evaluate_kept<true>(lex, slot, &i, &f);
 }
 
 namespace {

@@ -18,7 +18,8 @@ namespace zu {
 // The target's place is taken before the right side runs: evaluating it may
 // select another element of the same array (A(I) = A(J) + 1 writes A(I)).
 void stmt_assignment(zu_lex &lex) {
-  zu_varbase *target = target_variable(lex);
+  // A scalar is the lexeme's own record: no call to resolve it.
+  zu_varbase *target = lex.kind() == LK_SCALAR ? lex.scalar() : target_variable(lex);
   if (target == nullptr) raise(E_SYNTAX);
   zu_place place = target->place();
   if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
