@@ -58,6 +58,11 @@ bool zu_exprcode::run_list(unsigned *values, unsigned count) const {
 }
 
 int zu_exprcode::execute(number *stack) const {
+  // A lone literal (an index, a value stored) needs no loop.
+  if (ops_.size() == 1 && ops_[0].kind == PUSH_INT) {
+    stack[0] = {true, ops_[0].v.i, 0.0f};
+    return 1;
+  }
   int top = 0;
   for (const op &o : ops_) {
     switch (o.kind) {
