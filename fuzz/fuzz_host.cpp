@@ -295,7 +295,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         int deleted = 0;
         if (s.h != 0) zudll_delete(s.h, &deleted);
         s.h = (b & 0x0E) == 0x0E ? 0 : zudll_create();
-        if (s.h != 0) fuzz::keep_runs_short(s.h);
+        if (s.h == 0) continue;
+        fuzz::keep_runs_short(s.h);
+        // The console starts in memory: the process's own standard input
+        // would block a run, and its output is noise.
+        zudll_setout(s.h, s.out, kBufferSize);
+        zudll_setin(s.h, "", 0);
         continue;
       }
       call(s.h, in);
