@@ -26,6 +26,32 @@ void make_ready(zu_par &par) {
   par.parc->push_back('\0');
 }
 
+// Calls fn, when there is one, with the record's layout while the instance
+// knows a host function is running; `asked` receives the error the callback
+// asked for (0 for none). A null callback is a function that returns `none`,
+// its record's default (0.0, 0 or null text); nothing is called.
+template <class R, class F>
+R invoke(F fn, R none, zudll_handle handle, zu_host_calls &calls, zu_par &par, int &asked) {
+  make_ready(par);
+  asked = 0;
+  if (fn == nullptr) return none;
+  zu_host_calls::scope running(calls);
+  R r = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc, par.parf, par.pari,
+           par.parc->c_str());
+  asked = running.asked();
+  return r;
+}
+
+// Raises the error the callback asked for, else stores the result into the
+// empty slot and releases par.
+template <class V, class A>
+void hand_over(int asked, A value, zu_savewrapper &result, zu_par &par) {
+  if (asked != 0) raise(asked);
+  if (!result.empty()) raise(E_CALL_SLOT);
+  result.setptr(new V(value));
+  par.release();
+}
+
 }  // namespace
 
 // Names of 4096 or more characters lose their tail but keep a terminator.
@@ -36,40 +62,18 @@ zu_api::zu_api(const char *name) {
   set(name, n);
 }
 
-// A null callback is a function that returns the default value of its
-// record's kind (0.0, 0 or ""); nothing is called.
 void zu_apif::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                    zu_savewrapper &result) {
-  make_ready(par);
-  float r = 0.0f;
-  int asked = 0;
-  if (fn != nullptr) {
-    zu_host_calls::scope running(calls);
-    r = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc,
-           par.parf, par.pari, par.parc->c_str());
-    asked = running.asked();
-  }
-  if (asked != 0) raise(asked);
-  if (!result.empty()) raise(E_CALL_SLOT);
-  result.setptr(new zu_float(r));
-  par.release();
+  int asked;
+  float r = invoke(fn, 0.0f, handle, calls, par, asked);
+  hand_over<zu_float>(asked, r, result, par);
 }
 
 void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                    zu_savewrapper &result) {
-  make_ready(par);
-  std::int32_t r = 0;
-  int asked = 0;
-  if (fn != nullptr) {
-    zu_host_calls::scope running(calls);
-    r = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc,
-           par.parf, par.pari, par.parc->c_str());
-    asked = running.asked();
-  }
-  if (asked != 0) raise(asked);
-  if (!result.empty()) raise(E_CALL_SLOT);
-  result.setptr(new zu_int(r));
-  par.release();
+  int asked;
+  std::int32_t r = invoke(fn, std::int32_t{0}, handle, calls, par, asked);
+  hand_over<zu_int>(asked, r, result, par);
 }
 
 // A null text from the callback reads as the empty string. With `release`
@@ -77,23 +81,13 @@ void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
 // the copy fails or the callback asked for an error.
 void zu_apic::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                    zu_savewrapper &result) {
-  make_ready(par);
-  const char *text = nullptr;
-  int asked = 0;
-  if (fn != nullptr) {
-    zu_host_calls::scope running(calls);
-    text = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc,
-              par.parf, par.pari, par.parc->c_str());
-    asked = running.asked();
-  }
+  int asked;
+  const char *text = invoke(fn, static_cast<const char *>(nullptr), handle, calls, par, asked);
   auto give_back = [this](const char *p) {
     if (release) library_delete(p);
   };
   std::unique_ptr<const char, decltype(give_back)> owned(text, give_back);
-  if (asked != 0) raise(asked);
-  if (!result.empty()) raise(E_CALL_SLOT);
-  result.setptr(new zu_str(text != nullptr ? text : ""));
-  par.release();
+  hand_over<zu_str>(asked, text != nullptr ? text : "", result, par);
 }
 
 // A size below 1 still gets one byte; exhaustion gives null rather than an
