@@ -1,35 +1,127 @@
 // stmt_assign.cpp - statements that store values: assignment with or without
 // LET, DIM of one or more arrays, and the call statement that drops its result.
 #include <memory>
+#include <new>
 
 #include "interp/evaluator.h"
 #include "interp/statements.h"
 #include "interp/variable_resolution.h"
 #include "interp/zu_arguments.h"
+#include "interp/zu_exprcode.h"
+#include "interp/zu_stmtcode.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
+#include "values/zu_arith.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_var.h"
 
 namespace zu {
 
+namespace {
+
+// An assignment of a number to a numeric scalar or element, both sides of
+// numbers, scalars and numeric elements: the target's index list and the
+// value as short forms, and where the lexeme after the value starts. Kept
+// with the target's lexeme while the name tables stay as they were.
+class zu_assigncode : public zu_stmtcode {
+ public:
+  static constexpr form kForm = ASSIGN_FORM;
+  zu_assigncode() : zu_stmtcode(kForm) {}
+  zu_varone *scalar = nullptr;    // the target, or
+  zu_vararray *array = nullptr;   // the target's array, selected by `index`
+  zu_exprcode index;
+  zu_exprcode value;
+};
+
+// The assignment from its kept form, in the order reading it takes: the
+// element selected, then the value computed, then stored. False, with
+// nothing done that reading the statement would not redo alike, where a
+// step would raise or the target holds a string.
+bool kept_assignment(zu_lex &lex, zu_tarvo &t) {
+  auto *c = kept_form<zu_assigncode>(lex, t.changes());
+  if (c == nullptr) return false;
+  int room = kMaxExpressionDepth - t.expression_depth;
+  if (c->value.depth > room) return false;
+  zu_int i;
+  zu_float f;
+  if (c->array != nullptr) {
+    zu_vararray *a = c->array;
+    unsigned indices[kMaxDimensions];
+    unsigned at;
+    if (c->index.depth > room || a->kind() == T_STR ||
+        !c->index.run_list(indices, c->index.list_count) ||
+        !a->element_at(indices, c->index.list_count, at))
+      return false;
+    a->current = at;
+    zu_var *v = c->value.run_into(i, f);
+    if (v == nullptr) return false;
+    a->assign_element(at, *v);
+  } else {
+    zu_var *target = c->scalar->value.get();
+    if (target == nullptr || target->tag == T_STR) return false;
+    zu_var *v = c->value.run_into(i, f);
+    if (v == nullptr) return false;
+    assign_number(target, v);
+  }
+  lex.resume_at(c->value.end);
+  return true;
+}
+
+// Keeps the form of the assignment just read, when its parts have short
+// forms made at the stamp it began with and the tables are still as then.
+void keep_assignment(zu_lex &lex, zu_tarvo &t, std::uint64_t stamp, std::uint32_t target_id,
+                     std::uint32_t value_id, zu_varbase *target, bool element) {
+  if (t.changes() != stamp || value_id == zu_lexmemo::kNone) return;
+  auto *value = static_cast<zu_exprcode *>(lex.code(value_id, USE_EXPRESSION, stamp));
+  if (value == nullptr || !value->usable()) return;
+  zu_exprcode *index = nullptr;
+  if (element) {
+    index = static_cast<zu_exprcode *>(lex.code(target_id, USE_INDEX_LIST, stamp));
+    if (index == nullptr || !index->usable_as_list(index->list_count)) return;
+  }
+  try {
+    auto kept = std::make_unique<zu_assigncode>();
+    kept->value = *value;
+    if (element) {
+      kept->array = static_cast<zu_vararray *>(target);
+      kept->index = *index;
+    } else {
+      kept->scalar = static_cast<zu_varone *>(target);
+    }
+    lex.keep_code(target_id, USE_STATEMENT, std::move(kept), stamp);
+  } catch (const std::bad_alloc &) {
+    // Not kept: the statement is read the next time as well.
+  }
+}
+
+}  // namespace
+
 // The target's place is taken before the right side runs: evaluating it may
 // select another element of the same array (A(I) = A(J) + 1 writes A(I)).
 void stmt_assignment(zu_lex &lex) {
+  zu_tarvo *t = interp_of(lex);
+  if (t != nullptr && kept_assignment(lex, *t)) return;
+  int kind = lex.kind();
+  std::uint32_t target_id = lex.memo_id_here();
+  std::uint64_t stamp = t != nullptr ? t->changes() : 0;
   // A scalar is the lexeme's own record: no call to resolve it.
-  zu_varbase *target = lex.kind() == LK_SCALAR ? lex.scalar() : target_variable(lex);
+  zu_varbase *target = kind == LK_SCALAR ? lex.scalar() : target_variable(lex);
   if (target == nullptr) raise(E_SYNTAX);
   zu_place place = target->place();
   if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
   zu_pos equals = lex.lexeme_start();  // the place of a failed conversion
   lex.next();
+  std::uint32_t value_id = lex.memo_id_here();
   zu_savewrapper value;
   zu_int i;
   zu_float f;
   zu_var &v = evaluate_expression(lex, value, i, f);
   lex.blame(equals, [&] { place.assign_temporary(v); });
+  if (t != nullptr && target_id != zu_lexmemo::kNone && is_number(&v) &&
+      (kind == LK_SCALAR || kind == LK_ARRAY))
+    keep_assignment(lex, *t, stamp, target_id, value_id, target, kind == LK_ARRAY);
 }
 
 // LET only introduces the assignment the run loop finds next.

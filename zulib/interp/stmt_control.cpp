@@ -9,6 +9,7 @@
 #include "interp/statements.h"
 #include "interp/variable_resolution.h"
 #include "interp/zu_exprcode.h"
+#include "interp/zu_stmtcode.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_arith.h"
@@ -104,8 +105,38 @@ void skip_loop(zu_lex &lex, const zu_type_name &key) {
   }
 }
 
+// A GOTO or GOSUB: its label, and where the lexeme after the label starts
+// (a GOSUB's return point). Kept with the keyword while the label table
+// stays as it was.
+class zu_gocode : public zu_stmtcode {
+ public:
+  static constexpr form kForm = GO_FORM;
+  zu_gocode() : zu_stmtcode(kForm) {}
+  zu_label *label = nullptr;
+  std::size_t after_label = 0;
+};
+
+// The jump from its kept form; false, with nothing done, where a GOSUB
+// would fail (too deep, no memory for the return point): it is then read.
+bool kept_go(zu_lex &lex, zu_tarvo &t, bool subroutine) {
+  auto *c = kept_form<zu_gocode>(lex, t.label_changes);
+  if (c == nullptr) return false;
+  if (subroutine) {
+    if (t.gosub_stack.count() >= kMaxGosubDepth) return false;
+    try {
+      t.push_return(zu_pos(static_cast<std::streamoff>(c->after_label)));
+    } catch (...) {
+      return false;  // nothing was pushed; reading the statement raises it
+    }
+  }
+  lex.jump(c->label->position);
+  return true;
+}
+
 void go(zu_lex &lex, bool subroutine) {
   zu_tarvo &t = *interp_of(lex);
+  if (kept_go(lex, t, subroutine)) return;
+  std::uint32_t go_id = lex.memo_id_here();
   if (lex.next() != LK_DEC) raise(E_GOTO_LABEL);
   // The label found is kept with the lexeme while the label table stays
   // as it was.
@@ -122,6 +153,13 @@ void go(zu_lex &lex, bool subroutine) {
       note->value.ptr = label;
     }
   }
+  if (go_id != zu_lexmemo::kNone && lex.memo_id_here() != zu_lexmemo::kNone) {
+    if (auto kept = std::unique_ptr<zu_gocode>(new (std::nothrow) zu_gocode)) {
+      kept->label = label;
+      kept->after_label = static_cast<std::size_t>(std::streamoff(lex.tell()));
+      lex.keep_code(go_id, USE_STATEMENT, std::move(kept), t.label_changes);
+    }
+  }
   if (subroutine) {
     if (t.gosub_stack.count() >= kMaxGosubDepth) raise(E_SYSTEM);
     t.push_return(lex.tell());
@@ -133,44 +171,73 @@ void go(zu_lex &lex, bool subroutine) {
 
 namespace {
 
-// An IF whose two sides have short forms of numbers: where they start, the
+// An IF whose two sides have short forms of numbers: the sides, the
 // comparison, and where the lexeme after THEN starts. Kept with the IF
 // keyword while the name tables stay as they were.
-class zu_ifcode : public zu_lexcode {
+class zu_ifcode : public zu_stmtcode {
  public:
-  std::uint32_t left = 0, right = 0;  // memo ids of the sides' first lexemes
+  static constexpr form kForm = IF_FORM;
+  zu_ifcode() : zu_stmtcode(kForm) {}
+  zu_exprcode left, right;
   std::size_t after_then = 0;
+  // Where the end of the line starts, for a single-line IF that does not
+  // hold; 0 until the line has been passed over once.
+  std::size_t line_end = 0;
   int relation = 0;
   bool block = false;
 };
-
-bool has_short_form(zu_lex &lex, std::uint32_t id, std::uint64_t stamp) {
-  auto *c = static_cast<zu_exprcode *>(lex.code(id, USE_EXPRESSION, stamp));
-  return c != nullptr && c->usable();
-}
 
 // The IF from its kept form: both sides computed, then on after THEN as
 // reading the statement would. False, with nothing done, when there is no
 // such form or a side would raise; the statement is then read.
 bool kept_if(zu_lex &lex) {
   zu_tarvo *t = interp_of(lex);
-  std::uint32_t id = lex.memo_id_here();
-  if (t == nullptr || id == zu_lexmemo::kNone) return false;
-  std::uint64_t stamp = t->changes();
-  auto *c = static_cast<zu_ifcode *>(lex.code(id, USE_CONDITION, stamp));
+  if (t == nullptr) return false;
+  auto *c = kept_form<zu_ifcode>(lex, t->changes());
   if (c == nullptr) return false;
-  auto *l = static_cast<zu_exprcode *>(lex.code(c->left, USE_EXPRESSION, stamp));
-  auto *r = static_cast<zu_exprcode *>(lex.code(c->right, USE_EXPRESSION, stamp));
-  if (l == nullptr || r == nullptr || !l->usable() || !r->usable()) return false;
   int room = kMaxExpressionDepth - t->expression_depth;
   double a, b;
-  if (l->depth > room || r->depth > room || !l->run_wide(a) || !r->run_wide(b)) return false;
-  bool holds = compare_numbers(a, b, c->relation);
-  lex.resume_at(c->after_then);
-  if (holds) return true;
-  if (c->block) skip_to_word(lex, "ELSE", "ENDIF");
-  else lex.skip_line();
+  if (c->left.depth > room || c->right.depth > room || !c->left.run_wide(a) ||
+      !c->right.run_wide(b))
+    return false;
+  if (compare_numbers(a, b, c->relation)) {
+    lex.resume_at(c->after_then);
+  } else if (c->block) {
+    lex.resume_at(c->after_then);
+    skip_to_word(lex, "ELSE", "ENDIF");
+  } else if (c->line_end != 0) {
+    // The rest of the line read without error before, and its text has not
+    // changed: the end of the line is where reading it would stop.
+    lex.resume_at(c->line_end);
+  } else {
+    lex.resume_at(c->after_then);
+    lex.skip_line();
+    if (lex.memo_id() != zu_lexmemo::kNone) c->line_end = lex.offset_of_lexeme();
+  }
   return true;
+}
+
+// Keeps the form of the IF just read (the reader is on the lexeme after
+// THEN) when both sides have short forms made at `stamp`.
+void keep_if(zu_lex &lex, std::uint64_t stamp, std::uint32_t if_id, std::uint32_t left_id,
+             std::uint32_t right_id, int relation, bool block) {
+  if (left_id == zu_lexmemo::kNone || right_id == zu_lexmemo::kNone ||
+      lex.memo_id() == zu_lexmemo::kNone)
+    return;
+  auto *l = static_cast<zu_exprcode *>(lex.code(left_id, USE_EXPRESSION, stamp));
+  auto *r = static_cast<zu_exprcode *>(lex.code(right_id, USE_EXPRESSION, stamp));
+  if (l == nullptr || r == nullptr || !l->usable() || !r->usable()) return;
+  try {
+    auto kept = std::make_unique<zu_ifcode>();
+    kept->left = *l;
+    kept->right = *r;
+    kept->after_then = lex.offset_of_lexeme();
+    kept->relation = relation;
+    kept->block = block;
+    lex.keep_code(if_id, USE_STATEMENT, std::move(kept), stamp);
+  } catch (const std::bad_alloc &) {
+    // Not kept: the statement is read the next time as well.
+  }
 }
 
 }  // namespace
@@ -179,6 +246,7 @@ void stmt_if(zu_lex &lex) {
   if (kept_if(lex)) return;
   zu_tarvo *t = interp_of(lex);
   std::uint32_t if_id = lex.memo_id_here();
+  std::uint64_t stamp = t != nullptr ? t->changes() : 0;
   lex.next();
   std::uint32_t left_id = lex.memo_id_here();
   zu_savewrapper left;
@@ -210,19 +278,8 @@ void stmt_if(zu_lex &lex) {
   zu_var *l = left.get(), *r = right.get();
   bool numbers = is_number(l) && is_number(r);
   bool holds = numbers ? compare_numbers(widened(l), widened(r), code) : l->compare(*r, code);
-  if (numbers && t != nullptr && if_id != zu_lexmemo::kNone && left_id != zu_lexmemo::kNone &&
-      right_id != zu_lexmemo::kNone && lex.memo_id() != zu_lexmemo::kNone &&
-      has_short_form(lex, left_id, t->changes()) && has_short_form(lex, right_id, t->changes())) {
-    auto kept = std::unique_ptr<zu_ifcode>(new (std::nothrow) zu_ifcode);
-    if (kept != nullptr) {
-      kept->left = left_id;
-      kept->right = right_id;
-      kept->after_then = lex.offset_of_lexeme();
-      kept->relation = code;
-      kept->block = block;
-      lex.keep_code(if_id, USE_CONDITION, std::move(kept), t->changes());
-    }
-  }
+  if (numbers && t != nullptr && if_id != zu_lexmemo::kNone && t->changes() == stamp)
+    keep_if(lex, stamp, if_id, left_id, right_id, code, block);
   if (holds) return;
   if (block) {
     skip_to_word(lex, "ELSE", "ENDIF");
@@ -316,6 +373,12 @@ zu_var *stack_copy(zu_var *v, zu_int &i, zu_float &f) {
 // The step added to a scalar number counter and the continuation test, as
 // the values' own operations do them, without making values.
 bool step_scalar(zu_var *counter, zu_forfor &record) {
+  if (counter->tag == T_INT && record.step->tag == T_INT && record.limit->tag == T_INT) {
+    std::int32_t &c = static_cast<zu_int *>(counter)->value;
+    c = wrap_add(c, static_cast<zu_int *>(record.step)->value);
+    std::int32_t limit = static_cast<zu_int *>(record.limit)->value;
+    return record.test == C_GE ? c >= limit : c <= limit;
+  }
   zu_int ci, si;
   zu_float cf, sf;
   zu_var *sum = arith(A_ADD, stack_copy(counter, ci, cf), stack_copy(record.step, si, sf));
@@ -323,9 +386,50 @@ bool step_scalar(zu_var *counter, zu_forfor &record) {
   return compare_numbers(widened(counter), widened(record.limit), record.test);
 }
 
+// A NEXT of a scalar counter: the counter, its FOR record while the FOR
+// records stay as they were, and where the lexeme after the counter
+// starts. Kept with the NEXT keyword while the name tables stay as they were.
+class zu_nextcode : public zu_stmtcode {
+ public:
+  static constexpr form kForm = NEXT_FORM;
+  zu_nextcode() : zu_stmtcode(kForm) {}
+  zu_varone *counter = nullptr;
+  zu_forfor *record = nullptr;
+  std::uint64_t for_stamp = 0;
+  std::size_t after_counter = 0;
+};
+
+bool kept_next(zu_lex &lex) {
+  zu_tarvo *t = interp_of(lex);
+  if (t == nullptr) return false;
+  auto *c = kept_form<zu_nextcode>(lex, t->changes());
+  if (c == nullptr || c->for_stamp != t->for_changes) return false;
+  zu_var *v = c->counter->value.get();
+  zu_forfor &record = *c->record;
+  if (v == nullptr || !is_number(v) || !is_number(record.step) || !is_number(record.limit))
+    return false;
+  if (step_scalar(v, record)) lex.jump(record.position);
+  else lex.resume_at(c->after_counter);
+  return true;
+}
+
+void keep_next(zu_lex &lex, zu_tarvo &t, std::uint32_t next_id, zu_varone *counter,
+               zu_forfor *record) {
+  if (next_id == zu_lexmemo::kNone || lex.memo_id_here() == zu_lexmemo::kNone) return;
+  auto kept = std::unique_ptr<zu_nextcode>(new (std::nothrow) zu_nextcode);
+  if (kept == nullptr) return;
+  kept->counter = counter;
+  kept->record = record;
+  kept->for_stamp = t.for_changes;
+  kept->after_counter = static_cast<std::size_t>(std::streamoff(lex.tell()));
+  lex.keep_code(next_id, USE_STATEMENT, std::move(kept), t.changes());
+}
+
 }  // namespace
 
 void stmt_next(zu_lex &lex) {
+  if (kept_next(lex)) return;
+  std::uint32_t next_id = lex.memo_id_here();
   int k = lex.next();
   if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
   // A scalar counter is the lexeme's own record: no call to resolve it.
@@ -334,6 +438,7 @@ void stmt_next(zu_lex &lex) {
   zu_var *scalar = k == LK_SCALAR ? static_cast<zu_varone *>(counter)->value.get() : nullptr;
   if (scalar != nullptr && is_number(scalar) && is_number(record->step) &&
       is_number(record->limit)) {
+    keep_next(lex, *interp_of(lex), next_id, static_cast<zu_varone *>(counter), record);
     if (step_scalar(scalar, *record)) lex.seek(record->position);
     lex.next();
     return;

@@ -38,6 +38,9 @@ struct zu_lexnote {
 // one per lexeme and drops it with the text.
 class zu_lexcode {
  public:
+  zu_lexcode() = default;
+  zu_lexcode(const zu_lexcode &) = default;
+  zu_lexcode &operator=(const zu_lexcode &) = default;
   virtual ~zu_lexcode() = default;
 };
 
@@ -45,7 +48,7 @@ class zu_lexcode {
 enum zu_lexcode_use : unsigned {
   USE_EXPRESSION = 0,
   USE_INDEX_LIST = 1,
-  USE_CONDITION = 2,
+  USE_STATEMENT = 2,  // a whole statement, kept with its first lexeme
   kLexcodeUses = 3
 };
 
@@ -61,8 +64,8 @@ struct zu_lexrecord {
   std::uint64_t stamp = 0;    // the name tables' change count at that time
   zu_lexnote note;
   std::uint32_t line_end = 0;      // 1 + where the lexeme that ends its line starts, once known
-  // What readers built from here, by use (an expression, an index list, an
-  // IF's condition);
+  // What readers built from here, by use (an expression, an index list, a
+  // whole statement);
   // owned by the memo, each valid at its stamp as its builder counts.
   zu_lexcode *code[kLexcodeUses] = {};
   std::uint64_t code_stamp[kLexcodeUses] = {};

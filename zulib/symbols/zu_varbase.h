@@ -88,6 +88,20 @@ class zu_vararray : public zu_varbase {
   // Selects an element by 1-based indices: 58, 77, 59, 32.
   void select(const zu_index_vector &indices);
   void select(const unsigned *indices, unsigned count);
+  // The linear index `indices` select, into `at`; false, with nothing
+  // changed, where selecting them would raise.
+  bool element_at(const unsigned *indices, unsigned count, unsigned &at) const {
+    if (count != dims.count()) return false;
+    unsigned sum = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      unsigned k = indices[i];
+      if (k == 0 || k - 1 >= dims[i]) return false;
+      sum += (k - 1) * strides[i];
+    }
+    if (sum >= total) return false;
+    at = sum;
+    return true;
+  }
 
   // Type code of every element (0 float, 1 integer, 2 string).
   int kind() const { return kind_; }

@@ -1,0 +1,34 @@
+// zu_stmtcode.h - zu_stmtcode, what a statement kept from reading its whole
+// text once (its expressions' short forms, the records it found), kept with its first lexeme.
+#pragma once
+
+#include <cstdint>
+
+#include "lex/zu_lex.h"
+#include "lex/zu_lexmemo.h"
+
+namespace zu {
+
+// The statement families that keep a form; each derives its own from this
+// base, names its family in `kForm`, and says what stamp it is valid at.
+// Running a kept form must leave the program, the variables and the reader
+// exactly as reading the statement would; where it cannot (a step would
+// raise), it does nothing and the statement is read.
+class zu_stmtcode : public zu_lexcode {
+ public:
+  enum form : unsigned char { IF_FORM, ASSIGN_FORM, NEXT_FORM, GO_FORM };
+  explicit zu_stmtcode(form f) : which(f) {}
+  const form which;
+};
+
+// The form of type T kept with the current lexeme at `stamp`, or null: also
+// when the reader has moved since it read that lexeme.
+template <class T>
+T *kept_form(zu_lex &lex, std::uint64_t stamp) {
+  std::uint32_t id = lex.memo_id_here();
+  if (id == zu_lexmemo::kNone) return nullptr;
+  auto *c = static_cast<zu_stmtcode *>(lex.code(id, USE_STATEMENT, stamp));
+  return c != nullptr && c->which == T::kForm ? static_cast<T *>(c) : nullptr;
+}
+
+}  // namespace zu
