@@ -12,6 +12,9 @@
 #include "lex/zu_lexmemo.h"
 #include "symbols/zu_savewrapper.h"
 #include "symbols/zu_varbase.h"
+#include "values/zu_float.h"
+#include "values/zu_int.h"
+#include "values/zu_numeric.h"
 
 namespace zu {
 
@@ -42,6 +45,14 @@ class zu_exprcode : public zu_lexcode {
     if (d > depth) depth = d;
   }
 
+  // A number on the evaluation stack.
+  struct number {
+    bool is_int;
+    std::int32_t i;
+    float f;
+    double wide() const { return is_int ? static_cast<double>(i) : static_cast<double>(f); }
+  };
+
   // The value into the empty slot, computed as the values' own operations
   // compute it. False, with nothing done, where a step would raise (a
   // divisor of zero, a variable that holds no number): the caller then
@@ -50,13 +61,31 @@ class zu_exprcode : public zu_lexcode {
   // As run, but the number is put in `i` or `f` (the caller's, on its
   // stack) and returned, so that a value stored at once makes no heap
   // value; null where run would be false.
-  zu_var *run_into(zu_int &i, zu_float &f) const;
+  zu_var *run_into(zu_int &i, zu_float &f) const {
+    number n;
+    if (!quick(n) && !run_steps(n)) return nullptr;
+    if (n.is_int) {
+      i.value = n.i;
+      return &i;
+    }
+    f.value = n.f;
+    return &f;
+  }
   // The value as a double, for a comparison; false as for run.
-  bool run_wide(double &value) const;
+  bool run_wide(double &value) const {
+    number n;
+    if (!quick(n) && !run_steps(n)) return false;
+    value = n.wide();
+    return true;
+  }
   // The values of an index list into `values` (count of them), each
   // truncated to an integer; false where one is not above 0 or a step
   // would raise.
-  bool run_list(unsigned *values, unsigned count) const;
+  bool run_list(unsigned *values, unsigned count) const {
+    number n;
+    if (count == 1 && quick(n)) return index_value(n, values[0]);
+    return run_list_steps(values, count);
+  }
 
   std::size_t end = 0;  // offset of the lexeme after the expression (of ")" after a list)
   unsigned list_count = 0;  // the number of values, for an index list
@@ -74,10 +103,60 @@ class zu_exprcode : public zu_lexcode {
     unsigned count = 0;  // an element's number of indices
   };
   static constexpr int kStack = 32;  // deeper expressions are not kept
-  struct number;
+  // The forms of one or two steps that most expressions and index lists
+  // are, run without the step loop from copies of their steps.
+  enum shape_kind : unsigned char { STEPS, LONE_INT, LONE_SCALAR, ELEMENT_BY_SCALAR };
+
   // Runs the steps; the stack's height at the end, or -1 where a step
   // would raise.
   int execute(number *stack) const;
+  bool run_steps(number &n) const;
+  bool run_list_steps(unsigned *values, unsigned count) const;
+
+  // A scalar's number, false when it holds none.
+  static bool scalar_number(const zu_varone *s, number &n) {
+    const zu_var *v = s->value.get();
+    if (v == nullptr || v->tag == T_STR) return false;
+    if (v->tag == T_INT) n = {true, static_cast<const zu_int *>(v)->value, 0.0f};
+    else n = {false, 0, static_cast<const zu_float *>(v)->value};
+    return true;
+  }
+  // An index value as every index is converted; false when not above 0.
+  static bool index_value(const number &n, unsigned &index) {
+    std::int32_t k = n.is_int ? n.i : saturate_int32(n.f);
+    if (k <= 0) return false;
+    index = static_cast<unsigned>(k);
+    return true;
+  }
+  // The element of a numeric array that `count` index numbers select,
+  // selected as reading it does; false where selecting would raise.
+  static bool element_number(zu_vararray *a, const number *indices, unsigned count, number &n) {
+    unsigned values[kMaxDimensions];
+    if (count > kMaxDimensions || a->kind() == T_STR) return false;
+    for (unsigned d = 0; d < count; ++d)
+      if (!index_value(indices[d], values[d])) return false;
+    unsigned at;
+    if (!a->element_at(values, count, at)) return false;
+    a->current = at;
+    if (a->kind() == T_INT) n = {true, a->int_at(at), 0.0f};
+    else n = {false, 0, a->float_at(at)};
+    return true;
+  }
+  bool quick(number &n) const {
+    switch (shape_) {
+      case LONE_INT:
+        n = {true, first_.v.i, 0.0f};
+        return true;
+      case LONE_SCALAR:
+        return scalar_number(first_.v.scalar, n);
+      case ELEMENT_BY_SCALAR: {
+        number k;
+        return scalar_number(first_.v.scalar, k) && element_number(second_.v.array, &k, 1, n);
+      }
+      default:
+        return false;
+    }
+  }
 
   void add(op o, int height_change) {
     if (!usable_) return;
@@ -88,9 +167,19 @@ class zu_exprcode : public zu_lexcode {
     } catch (...) {
       usable_ = false;
     }
+    shape_ = STEPS;
+    if (ops_.size() == 1 && ops_[0].kind == PUSH_INT) shape_ = LONE_INT;
+    if (ops_.size() == 1 && ops_[0].kind == PUSH_SCALAR) shape_ = LONE_SCALAR;
+    if (ops_.size() == 2 && ops_[0].kind == PUSH_SCALAR && ops_[1].kind == PUSH_ELEMENT &&
+        ops_[1].count == 1)
+      shape_ = ELEMENT_BY_SCALAR;
+    if (shape_ != STEPS) first_ = ops_[0];
+    if (shape_ == ELEMENT_BY_SCALAR) second_ = ops_[1];
   }
 
   std::vector<op> ops_;
+  op first_{}, second_{};
+  shape_kind shape_ = STEPS;
   int height_ = 0;
   bool usable_ = true;
 };
