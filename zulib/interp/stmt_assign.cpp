@@ -96,13 +96,10 @@ void keep_assignment(zu_lex &lex, zu_tarvo &t, std::uint64_t stamp, std::uint32_
   }
 }
 
-}  // namespace
-
 // The target's place is taken before the right side runs: evaluating it may
 // select another element of the same array (A(I) = A(J) + 1 writes A(I)).
-void stmt_assignment(zu_lex &lex) {
-  zu_tarvo *t = interp_of(lex);
-  if (t != nullptr && kept_assignment(lex, *t)) return;
+// Out of line, so that running a kept form does not pay for this path's frame.
+[[gnu::noinline]] void read_assignment(zu_lex &lex, zu_tarvo *t) {
   int kind = lex.kind();
   std::uint32_t target_id = lex.memo_id_here();
   std::uint64_t stamp = t != nullptr ? t->changes() : 0;
@@ -122,6 +119,13 @@ void stmt_assignment(zu_lex &lex) {
   if (t != nullptr && target_id != zu_lexmemo::kNone && is_number(&v) &&
       (kind == LK_SCALAR || kind == LK_ARRAY))
     keep_assignment(lex, *t, stamp, target_id, value_id, target, kind == LK_ARRAY);
+}
+
+}  // namespace
+
+void stmt_assignment(zu_lex &lex) {
+  zu_tarvo *t = interp_of(lex);
+  if (t == nullptr || !kept_assignment(lex, *t)) read_assignment(lex, t);
 }
 
 // LET only introduces the assignment the run loop finds next.

@@ -133,9 +133,8 @@ bool kept_go(zu_lex &lex, zu_tarvo &t, bool subroutine) {
   return true;
 }
 
-void go(zu_lex &lex, bool subroutine) {
-  zu_tarvo &t = *interp_of(lex);
-  if (kept_go(lex, t, subroutine)) return;
+// Reading a GOTO or GOSUB and keeping its form; out of line like read_if.
+[[gnu::noinline]] void read_go(zu_lex &lex, zu_tarvo &t, bool subroutine) {
   std::uint32_t go_id = lex.memo_id_here();
   if (lex.next() != LK_DEC) raise(E_GOTO_LABEL);
   // The label found is kept with the lexeme while the label table stays
@@ -165,6 +164,11 @@ void go(zu_lex &lex, bool subroutine) {
     t.push_return(lex.tell());
   }
   lex.jump(label->position);
+}
+
+void go(zu_lex &lex, bool subroutine) {
+  zu_tarvo &t = *interp_of(lex);
+  if (!kept_go(lex, t, subroutine)) read_go(lex, t, subroutine);
 }
 
 }  // namespace
@@ -240,10 +244,9 @@ void keep_if(zu_lex &lex, std::uint64_t stamp, std::uint32_t if_id, std::uint32_
   }
 }
 
-}  // namespace
-
-void stmt_if(zu_lex &lex) {
-  if (kept_if(lex)) return;
+// Reading the IF, and keeping its form when it has one. Out of line, so
+// that running a kept form does not pay for this path's frame.
+[[gnu::noinline]] void read_if(zu_lex &lex) {
   zu_tarvo *t = interp_of(lex);
   std::uint32_t if_id = lex.memo_id_here();
   std::uint64_t stamp = t != nullptr ? t->changes() : 0;
@@ -286,6 +289,12 @@ void stmt_if(zu_lex &lex) {
   } else {
     lex.skip_line();
   }
+}
+
+}  // namespace
+
+void stmt_if(zu_lex &lex) {
+  if (!kept_if(lex)) read_if(lex);
 }
 
 // Reached only after a block that ran: the other branch is passed over.
@@ -425,10 +434,9 @@ void keep_next(zu_lex &lex, zu_tarvo &t, std::uint32_t next_id, zu_varone *count
   lex.keep_code(next_id, USE_STATEMENT, std::move(kept), t.changes());
 }
 
-}  // namespace
-
-void stmt_next(zu_lex &lex) {
-  if (kept_next(lex)) return;
+// Reading the NEXT, and keeping its form for a scalar number counter; out
+// of line like read_if.
+[[gnu::noinline]] void read_next(zu_lex &lex) {
   std::uint32_t next_id = lex.memo_id_here();
   int k = lex.next();
   if (k != LK_SCALAR && k != LK_ARRAY) raise(E_NEXT_COUNTER);
@@ -454,6 +462,12 @@ void stmt_next(zu_lex &lex) {
   zu_savewrapper scratch;
   if (place.value(scratch).compare(*record->limit, record->test)) lex.seek(record->position);
   lex.next();
+}
+
+}  // namespace
+
+void stmt_next(zu_lex &lex) {
+  if (!kept_next(lex)) read_next(lex);
 }
 
 void stmt_goto(zu_lex &lex) { go(lex, false); }
