@@ -13,7 +13,7 @@ bool zu_exprcode::run(zu_savewrapper &slot) const {
   number n;
   if (!quick(n) && !run_steps(n)) return false;
   if (n.is_int) slot.setptr(new zu_int(n.i));
-  else slot.setptr(new zu_float(n.f));
+  else slot.setptr(new zu_float(static_cast<float>(n.d)));
   return true;
 }
 
@@ -32,53 +32,54 @@ bool zu_exprcode::run_list_steps(unsigned *values, unsigned count) const {
   return true;
 }
 
+// Integers wrap in 32 bits; any other operation is done in double and
+// rounded to single precision, as the values' own operations do. The
+// kinds were fixed when the form was built, so a step only checks a
+// scalar's kind and a divisor.
 int zu_exprcode::execute(number *stack) const {
-  int top = 0;
+  number *top = stack;  // one past the top value
   for (const op &o : ops_) {
     switch (o.kind) {
-      case PUSH_INT: stack[top++] = {true, o.v.i, 0.0f}; break;
-      case PUSH_FLOAT: stack[top++] = {false, 0, o.v.f}; break;
-      case PUSH_SCALAR:
-        if (!scalar_number(o.v.scalar, stack[top++])) return -1;
+      case PUSH_INT: *top++ = of_int(o.v.i); break;
+      case PUSH_FLOAT: *top++ = of_float(o.v.f); break;
+      case PUSH_SCALAR_INT: {
+        const zu_var *v = o.v.scalar->value.get();
+        if (v == nullptr || v->tag != T_INT) return -1;
+        *top++ = of_int(static_cast<const zu_int *>(v)->value);
         break;
-      case PUSH_ELEMENT: {
-        top -= static_cast<int>(o.count);
-        if (!element_number(o.v.array, stack + top, o.count, stack[top])) return -1;
+      }
+      case PUSH_SCALAR_FLOAT: {
+        const zu_var *v = o.v.scalar->value.get();
+        if (v == nullptr || v->tag != T_FLOAT) return -1;
+        *top++ = of_float(static_cast<const zu_float *>(v)->value);
+        break;
+      }
+      case PUSH_ELEMENT:
+        top -= o.count;
+        if (!element_number(o.v.array, top, o.count, *top)) return -1;
         ++top;
         break;
-      }
-      case NEGATE: {
-        number &n = stack[top - 1];
-        if (n.is_int) n.i = wrap_neg(n.i);
-        else n.f = -n.f;
+      case NEG_INT: top[-1] = of_int(wrap_neg(top[-1].i)); break;
+      case NEG_FLOAT: top[-1].d = -top[-1].d; break;
+      case ADD_INT: --top; top[-1] = of_int(wrap_add(top[-1].i, top->i)); break;
+      case SUB_INT: --top; top[-1] = of_int(wrap_sub(top[-1].i, top->i)); break;
+      case MUL_INT: --top; top[-1] = of_int(wrap_mul(top[-1].i, top->i)); break;
+      case DIV_INT:
+        --top;
+        if (top->i == 0) return -1;
+        top[-1] = of_int(wrap_div(top[-1].i, top->i));
         break;
-      }
-      default: {
-        number b = stack[--top];
-        number &a = stack[top - 1];
-        if (o.kind == DIV && b.wide() == 0.0) return -1;
-        if (a.is_int && b.is_int) {
-          switch (o.kind) {
-            case ADD: a.i = wrap_add(a.i, b.i); break;
-            case SUB: a.i = wrap_sub(a.i, b.i); break;
-            case MUL: a.i = wrap_mul(a.i, b.i); break;
-            default: a.i = wrap_div(a.i, b.i); break;
-          }
-        } else {
-          double x = a.wide(), y = b.wide(), r;
-          switch (o.kind) {
-            case ADD: r = x + y; break;
-            case SUB: r = x - y; break;
-            case MUL: r = x * y; break;
-            default: r = x / y; break;
-          }
-          a = {false, 0, to_single(r)};
-        }
+      case ADD_FLOAT: --top; top[-1] = of_float(to_single(top[-1].d + top->d)); break;
+      case SUB_FLOAT: --top; top[-1] = of_float(to_single(top[-1].d - top->d)); break;
+      case MUL_FLOAT: --top; top[-1] = of_float(to_single(top[-1].d * top->d)); break;
+      case DIV_FLOAT:
+        --top;
+        if (top->d == 0.0) return -1;
+        top[-1] = of_float(to_single(top[-1].d / top->d));
         break;
-      }
     }
   }
-  return top;
+  return static_cast<int>(top - stack);
 }
 
 }  // namespace zu

@@ -24,19 +24,32 @@ namespace zu {
 // as they were when it was built: its scalars are those the names denoted.
 class zu_exprcode : public zu_lexcode {
  public:
-  enum op_kind : unsigned char {
-    PUSH_INT, PUSH_FLOAT, PUSH_SCALAR, PUSH_ELEMENT, NEGATE, ADD, SUB, MUL, DIV
-  };
+  enum op_kind : unsigned char { ADD, SUB, MUL, DIV };
 
-  void push_int(std::int32_t v) { add({PUSH_INT, {.i = v}}, 1); }
-  void push_float(float v) { add({PUSH_FLOAT, {.f = v}}, 1); }
-  void push_scalar(zu_varone *v) { add({PUSH_SCALAR, {.scalar = v}}, 1); }
+  void push_int(std::int32_t v) { add({PUSH_INT, {.i = v}}, 1, true); }
+  void push_float(float v) { add({PUSH_FLOAT, {.f = v}}, 1, false); }
+  // A scalar that holds a number now; the form runs while it holds one of
+  // the same kind.
+  void push_scalar(zu_varone *v) {
+    bool is_int = v->value.get()->tag == T_INT;
+    add({is_int ? PUSH_SCALAR_INT : PUSH_SCALAR_FLOAT, {.scalar = v}}, 1, is_int);
+  }
   // An element of a numeric array, by the `count` indices computed before.
   void push_element(zu_vararray *a, unsigned count) {
-    add({PUSH_ELEMENT, {.array = a}, count}, 1 - static_cast<int>(count));
+    add({PUSH_ELEMENT, {.array = a}, count}, 1 - static_cast<int>(count), a->kind() == T_INT);
   }
-  void negate() { add({NEGATE, {.i = 0}}, 0); }
-  void binary(op_kind k) { add({k, {.i = 0}}, -1); }
+  void negate() {
+    if (height_ < 1) return give_up();
+    add({top_is_int() ? NEG_INT : NEG_FLOAT, {.i = 0}}, 0, top_is_int());
+  }
+  // The operation on the two values on top: of two integers an integer
+  // one, else a floating one.
+  void binary(op_kind k) {
+    if (height_ < 2) return give_up();
+    bool ints = top_is_int() && ((ints_ >> (height_ - 2)) & 1u) != 0;
+    int first = ints ? ADD_INT : ADD_FLOAT;
+    add({static_cast<step>(first + static_cast<int>(k)), {.i = 0}}, -1, ints);
+  }
   void give_up() { usable_ = false; }
   bool usable() const { return usable_ && height_ == 1; }
   // As a list of n values (an index list) rather than one.
@@ -45,18 +58,19 @@ class zu_exprcode : public zu_lexcode {
     if (d > depth) depth = d;
   }
 
-  // A number on the evaluation stack.
+  // A number on the evaluation stack: an integer has its value in both
+  // fields, a float only in `d`, where it is exact.
   struct number {
-    bool is_int;
+    double d;
     std::int32_t i;
-    float f;
-    double wide() const { return is_int ? static_cast<double>(i) : static_cast<double>(f); }
+    bool is_int;
   };
 
   // The value into the empty slot, computed as the values' own operations
   // compute it. False, with nothing done, where a step would raise (a
-  // divisor of zero, a variable that holds no number): the caller then
-  // evaluates the text, which raises it at its place.
+  // divisor of zero, a variable that holds no number or another kind of
+  // number than when the form was built): the caller then evaluates the
+  // text, which raises it at its place.
   bool run(zu_savewrapper &slot) const;
   // As run, but the number is put in `i` or `f` (the caller's, on its
   // stack) and returned, so that a value stored at once makes no heap
@@ -68,14 +82,14 @@ class zu_exprcode : public zu_lexcode {
       i.value = n.i;
       return &i;
     }
-    f.value = n.f;
+    f.value = static_cast<float>(n.d);
     return &f;
   }
   // The value as a double, for a comparison; false as for run.
   bool run_wide(double &value) const {
     number n;
     if (!quick(n) && !run_steps(n)) return false;
-    value = n.wide();
+    value = n.d;
     return true;
   }
   // The values of an index list into `values` (count of them), each
@@ -92,8 +106,15 @@ class zu_exprcode : public zu_lexcode {
   int depth = 0;        // the deepest nesting the text needs, from 1
 
  private:
+  // The steps, each for the kinds of number it meets: the kinds of the
+  // values on the stack are known when the form is built, and a scalar
+  // found holding another kind stops the run.
+  enum step : unsigned char {
+    PUSH_INT, PUSH_FLOAT, PUSH_SCALAR_INT, PUSH_SCALAR_FLOAT, PUSH_ELEMENT, NEG_INT, NEG_FLOAT,
+    ADD_INT, SUB_INT, MUL_INT, DIV_INT, ADD_FLOAT, SUB_FLOAT, MUL_FLOAT, DIV_FLOAT
+  };
   struct op {
-    op_kind kind;
+    step kind;
     union {
       std::int32_t i;
       float f;
@@ -113,17 +134,19 @@ class zu_exprcode : public zu_lexcode {
   bool run_steps(number &n) const;
   bool run_list_steps(unsigned *values, unsigned count) const;
 
+  static number of_int(std::int32_t i) { return {static_cast<double>(i), i, true}; }
+  static number of_float(float f) { return {static_cast<double>(f), 0, false}; }
   // A scalar's number, false when it holds none.
   static bool scalar_number(const zu_varone *s, number &n) {
     const zu_var *v = s->value.get();
     if (v == nullptr || v->tag == T_STR) return false;
-    if (v->tag == T_INT) n = {true, static_cast<const zu_int *>(v)->value, 0.0f};
-    else n = {false, 0, static_cast<const zu_float *>(v)->value};
+    n = v->tag == T_INT ? of_int(static_cast<const zu_int *>(v)->value)
+                        : of_float(static_cast<const zu_float *>(v)->value);
     return true;
   }
   // An index value as every index is converted; false when not above 0.
   static bool index_value(const number &n, unsigned &index) {
-    std::int32_t k = n.is_int ? n.i : saturate_int32(n.f);
+    std::int32_t k = n.is_int ? n.i : saturate_int32(n.d);
     if (k <= 0) return false;
     index = static_cast<unsigned>(k);
     return true;
@@ -138,14 +161,13 @@ class zu_exprcode : public zu_lexcode {
     unsigned at;
     if (!a->element_at(values, count, at)) return false;
     a->current = at;
-    if (a->kind() == T_INT) n = {true, a->int_at(at), 0.0f};
-    else n = {false, 0, a->float_at(at)};
+    n = a->kind() == T_INT ? of_int(a->int_at(at)) : of_float(a->float_at(at));
     return true;
   }
   bool quick(number &n) const {
     switch (shape_) {
       case LONE_INT:
-        n = {true, first_.v.i, 0.0f};
+        n = of_int(first_.v.i);
         return true;
       case LONE_SCALAR:
         return scalar_number(first_.v.scalar, n);
@@ -158,20 +180,29 @@ class zu_exprcode : public zu_lexcode {
     }
   }
 
-  void add(op o, int height_change) {
+  bool top_is_int() const { return ((ints_ >> (height_ - 1)) & 1u) != 0; }
+  // Appends a step that changes the height so, its result (on top) an
+  // integer or not.
+  void add(op o, int height_change, bool result_int) {
     if (!usable_) return;
     height_ += height_change;
-    if (height_ > kStack) usable_ = false;
+    if (height_ < 1 || height_ > kStack) {
+      usable_ = false;
+      return;
+    }
+    std::uint32_t top = 1u << (height_ - 1);
+    ints_ = result_int ? (ints_ | top) : (ints_ & ~top);
     try {
       ops_.push_back(o);
     } catch (...) {
       usable_ = false;
     }
     shape_ = STEPS;
-    if (ops_.size() == 1 && ops_[0].kind == PUSH_INT) shape_ = LONE_INT;
-    if (ops_.size() == 1 && ops_[0].kind == PUSH_SCALAR) shape_ = LONE_SCALAR;
-    if (ops_.size() == 2 && ops_[0].kind == PUSH_SCALAR && ops_[1].kind == PUSH_ELEMENT &&
-        ops_[1].count == 1)
+    bool scalar = o.kind == PUSH_SCALAR_INT || o.kind == PUSH_SCALAR_FLOAT;
+    if (ops_.size() == 1 && o.kind == PUSH_INT) shape_ = LONE_INT;
+    if (ops_.size() == 1 && scalar) shape_ = LONE_SCALAR;
+    if (ops_.size() == 2 && (ops_[0].kind == PUSH_SCALAR_INT || ops_[0].kind == PUSH_SCALAR_FLOAT) &&
+        o.kind == PUSH_ELEMENT && o.count == 1)
       shape_ = ELEMENT_BY_SCALAR;
     if (shape_ != STEPS) first_ = ops_[0];
     if (shape_ == ELEMENT_BY_SCALAR) second_ = ops_[1];
@@ -181,6 +212,7 @@ class zu_exprcode : public zu_lexcode {
   op first_{}, second_{};
   shape_kind shape_ = STEPS;
   int height_ = 0;
+  std::uint32_t ints_ = 0;  // bit h: the value at height h + 1 is an integer
   bool usable_ = true;
 };
 
