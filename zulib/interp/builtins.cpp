@@ -15,7 +15,10 @@
 #include "base/zu_err.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_api.h"
+#include "values/zu_float.h"
+#include "values/zu_int.h"
 #include "values/zu_numeric.h"
+#include "values/zu_str.h"
 
 namespace zu {
 
@@ -90,22 +93,52 @@ const char *text_callback(zudll_handle, const char *, const int *descrf, const i
 // Arguments are ignored; they were still evaluated by the caller.
 float rnd(const args &) { return to_single(random_next() / 32767.0); }
 
-float abs_(const args &a) { return to_single(std::fabs(double{one_number(a)})); }
-float sin_(const args &a) { return to_single(std::sin(double{one_number(a)})); }
-float cos_(const args &a) { return to_single(std::cos(double{one_number(a)})); }
-float atn(const args &a) { return to_single(std::atan(double{one_number(a)})); }
-float sqr(const args &a) { return to_single(std::sqrt(double{one_number(a)})); }
-float exp_(const args &a) { return to_single(std::exp(double{one_number(a)})); }
-float log_(const args &a) { return to_single(std::log(double{one_number(a)})); }
-float log10_(const args &a) { return to_single(std::log10(double{one_number(a)})); }
+// The one-number built-ins as functions of that number, shared by their
+// callbacks and their direct calls.
+float abs_of(float x) { return to_single(std::fabs(double{x})); }
+float sin_of(float x) { return to_single(std::sin(double{x})); }
+float cos_of(float x) { return to_single(std::cos(double{x})); }
+float atn_of(float x) { return to_single(std::atan(double{x})); }
+float sqr_of(float x) { return to_single(std::sqrt(double{x})); }
+float exp_of(float x) { return to_single(std::exp(double{x})); }
+float log_of(float x) { return to_single(std::log(double{x})); }
+float log10_of(float x) { return to_single(std::log10(double{x})); }
 
 // The ceiling; beyond the 32-bit range it saturates and a NaN gives 0.
-int int_(const args &a) { return saturate_int32(std::ceil(double{one_number(a)})); }
+std::int32_t int_of(float x) { return saturate_int32(std::ceil(double{x})); }
 
 // A NaN is neither above nor below zero and gives 0.
-int sgn(const args &a) {
-  float x = one_number(a);
-  return x > 0.0f ? 1 : x < 0.0f ? -1 : 0;
+std::int32_t sgn_of(float x) { return x > 0.0f ? 1 : x < 0.0f ? -1 : 0; }
+
+template <float (*F)(float)>
+float of_one_float(const args &a) {
+  return F(one_number(a));
+}
+template <std::int32_t (*F)(float)>
+int of_one_int(const args &a) {
+  return F(one_number(a));
+}
+
+// The argument of a direct call as one_number reads it; false for a string.
+bool number_of(zu_var &v, float &x) {
+  if (v.tag == T_INT) x = static_cast<float>(static_cast<zu_int &>(v).value);
+  else if (v.tag == T_FLOAT) x = static_cast<zu_float &>(v).value;
+  else return false;
+  return true;
+}
+template <float (*F)(float)>
+bool direct_float(zu_var &argument, zu_savewrapper &result) {
+  float x;
+  if (!number_of(argument, x)) return false;
+  result.setptr(new zu_float(F(x)));
+  return true;
+}
+template <std::int32_t (*F)(float)>
+bool direct_int(zu_var &argument, zu_savewrapper &result) {
+  float x;
+  if (!number_of(argument, x)) return false;
+  result.setptr(new zu_int(F(x)));
+  return true;
 }
 
 int len(const args &a) {
@@ -130,16 +163,30 @@ std::string clk(const args &) {
 // A float argument wins over an integer wherever they stand; the float is
 // widened and written in the %g form of PRINT (six significant digits, the
 // C locale's point), which is what the classic stream writes, without
-// making a stream per call.
+// making a stream per call. Into `buf`; returns the end of the text.
+char *d2str_into(char (&buf)[64], const float *f, const std::int32_t *i) {
+  if (f != nullptr)
+    return std::to_chars(buf, buf + sizeof buf, static_cast<double>(*f), std::chars_format::general,
+                         6).ptr;
+  if (i != nullptr) return std::to_chars(buf, buf + sizeof buf, *i).ptr;
+  return buf;
+}
+
 std::string d2str(const args &a) {
   char buf[64];
-  char *end = buf;
-  if (a.descrf[0] > 0)
-    end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(a.parf[0]),
-                        std::chars_format::general, 6).ptr;
-  else if (a.descri[0] > 0)
-    end = std::to_chars(buf, buf + sizeof buf, a.pari[0]).ptr;
+  char *end = d2str_into(buf, a.descrf[0] > 0 ? a.parf : nullptr,
+                         a.descri[0] > 0 ? a.pari : nullptr);
   return std::string(buf, end);
+}
+
+bool direct_d2str(zu_var &argument, zu_savewrapper &result) {
+  char buf[64];
+  char *end;
+  if (argument.tag == T_INT) end = d2str_into(buf, nullptr, &static_cast<zu_int &>(argument).value);
+  else if (argument.tag == T_FLOAT) end = d2str_into(buf, &static_cast<zu_float &>(argument).value, nullptr);
+  else return false;
+  result.setptr(new zu_str(buf, static_cast<unsigned>(end - buf) + 1));
+  return true;
 }
 
 // The number at the start of the first string argument, as the stream
@@ -167,11 +214,29 @@ std::string d2hexstr(const args &a) {
 }
 
 template <class Record, class... Extra>
-void add(zu_tarvo &interp, const char *name, Extra... extra) {
+void add_direct(zu_tarvo &interp, const char *name,
+                bool (*direct)(zu_var &, zu_savewrapper &), Extra... extra) {
   std::unique_ptr<zu_api> record(new Record(name, extra...));
   record->wants_text = false;
+  record->direct = direct;
   interp.functions.insert_replace(record.get());
   record.release();
+}
+
+template <class Record, class... Extra>
+void add(zu_tarvo &interp, const char *name, Extra... extra) {
+  add_direct<Record>(interp, name, nullptr, extra...);
+}
+
+// A one-number built-in to a float or an integer: its callback and its
+// direct call from the same function.
+template <float (*F)(float)>
+void add_float(zu_tarvo &interp, const char *name) {
+  add_direct<zu_apif>(interp, name, direct_float<F>, float_callback<of_one_float<F>>);
+}
+template <std::int32_t (*F)(float)>
+void add_int(zu_tarvo &interp, const char *name) {
+  add_direct<zu_apii>(interp, name, direct_int<F>, int_callback<of_one_int<F>>);
 }
 
 }  // namespace
@@ -191,20 +256,20 @@ void random_restore(std::uint32_t state) { g_random_state = state; }
 
 void register_builtins(zu_tarvo &interp) {
   add<zu_apif>(interp, "RND", float_callback<rnd>);
-  add<zu_apif>(interp, "ABS", float_callback<abs_>);
-  add<zu_apif>(interp, "SIN", float_callback<sin_>);
-  add<zu_apif>(interp, "COS", float_callback<cos_>);
-  add<zu_apif>(interp, "ATN", float_callback<atn>);
-  add<zu_apif>(interp, "SQR", float_callback<sqr>);
-  add<zu_apif>(interp, "EXP", float_callback<exp_>);
-  add<zu_apif>(interp, "LOG", float_callback<log_>);
-  add<zu_apif>(interp, "LOG10", float_callback<log10_>);
-  add<zu_apii>(interp, "INT%", int_callback<int_>);
-  add<zu_apii>(interp, "SGN%", int_callback<sgn>);
+  add_float<abs_of>(interp, "ABS");
+  add_float<sin_of>(interp, "SIN");
+  add_float<cos_of>(interp, "COS");
+  add_float<atn_of>(interp, "ATN");
+  add_float<sqr_of>(interp, "SQR");
+  add_float<exp_of>(interp, "EXP");
+  add_float<log_of>(interp, "LOG");
+  add_float<log10_of>(interp, "LOG10");
+  add_int<int_of>(interp, "INT%");
+  add_int<sgn_of>(interp, "SGN%");
   add<zu_apii>(interp, "LEN%", int_callback<len>);
   add<zu_apic>(interp, "DAT$", text_callback<dat>, true);
   add<zu_apic>(interp, "CLK$", text_callback<clk>, true);
-  add<zu_apic>(interp, "D2STR$", text_callback<d2str>, true);
+  add_direct<zu_apic>(interp, "D2STR$", direct_d2str, text_callback<d2str>, true);
   add<zu_apif>(interp, "STR2FLOAT", float_callback<str2float>);
   add<zu_apii>(interp, "STR2INT%", int_callback<str2int>);
   add<zu_apic>(interp, "D2HEXSTR$", text_callback<d2hexstr>, true);

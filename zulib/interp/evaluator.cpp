@@ -178,6 +178,34 @@ zu_var *copy_of(zu_savewrapper &slot) {
 
 void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
 
+// A call. A built-in of one number written NAME(expression) is computed
+// from the argument's value without an argument record; any other list
+// is read into one, from wherever that reading got to, and the callback
+// called.
+void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t, zu_exprcode *rec) {
+  if (rec != nullptr) rec->give_up();
+  zu_par par;
+  if (f.direct == nullptr) {
+    collect_arguments(par, lex, f.wants_text);
+  } else {
+    lex.next();
+    zu_pos start = lex.tell();
+    zu_savewrapper first;
+    bool evaluated = false;
+    if (lex.kind() == LK_LPAREN) {
+      int k = lex.next();
+      if (k != LK_RPAREN && k != LK_COMMA && k != LK_EOL && k != LK_EOT) {
+        evaluate_expression(lex, first);
+        if (lex.kind() == LK_RPAREN && f.direct(*first.get(), slot)) return;
+        evaluated = true;
+      }
+    }
+    par.allocate(f.wants_text);
+    read_arguments(par, lex, f.wants_text, start, evaluated ? &first : nullptr);
+  }
+  f.call(t.handle(), t.host_calls, par, slot);
+}
+
 }  // namespace
 
 // An expression read before from the same place, of numbers and scalars
@@ -332,16 +360,11 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       slot.setptr(new zu_float(v));
       break;
     }
-    case LK_FUNC: {
-      if (rec != nullptr) rec->give_up();
+    case LK_FUNC:
       // The call's result is the value; the list leaves the lexer on ")"
       // or before the end of line that ended it, read again below.
-      zu_api *f = lex.function();
-      zu_par par;
-      collect_arguments(par, lex, f->wants_text);
-      f->call(t->handle(), t->host_calls, par, slot);
+      call_function(lex, *lex.function(), slot, *t, rec);
       break;
-    }
     case LK_SCALAR:
       slot.setptr(copy_of(lex.scalar()->value));
       if (rec != nullptr) {

@@ -35,24 +35,24 @@ void append_source(std::string &out, zu_lex &lex, zu_pos from, zu_pos to) {
 // Positions are those of the stream: an argument's text starts just after
 // the "(" or "," before it and ends where the lexeme that ended its
 // expression began, so the blanks stay as written.
-void collect_arguments(zu_par &par, zu_lex &lex, bool texts) {
-  par.allocate(texts);
-  lex.next();
-  zu_pos start = lex.tell();
-  if (lex.kind() == LK_LPAREN) lex.next();
+void read_arguments(zu_par &par, zu_lex &lex, bool texts, zu_pos start, zu_savewrapper *first) {
   int position = 0;
-  while (lex.kind() != LK_RPAREN) {
-    if (lex.kind() == LK_COMMA) {
-      start = lex.tell();
-      lex.next();
-    } else if (lex.kind() == LK_EOL || lex.kind() == LK_EOT) {
-      // The list ends with the line, or with a last line that has no line
-      // end; the caller reads that lexeme again.
-      lex.back_to_lexeme_start();
-      break;
+  while (first != nullptr || lex.kind() != LK_RPAREN) {
+    zu_savewrapper read;
+    zu_savewrapper &value = first != nullptr ? *first : read;
+    if (first == nullptr) {
+      if (lex.kind() == LK_COMMA) {
+        start = lex.tell();
+        lex.next();
+      } else if (lex.kind() == LK_EOL || lex.kind() == LK_EOT) {
+        // The list ends with the line, or with a last line that has no line
+        // end; the caller reads that lexeme again.
+        lex.back_to_lexeme_start();
+        break;
+      }
+      evaluate_expression(lex, read);
     }
-    zu_savewrapper value;
-    evaluate_expression(lex, value);
+    first = nullptr;
     value.get()->append_argument(par, position);
     if (texts) append_source(*par.argtext, lex, start, lex.lexeme_start());
     par.argtext->push_back('\0');
@@ -60,6 +60,14 @@ void collect_arguments(zu_par &par, zu_lex &lex, bool texts) {
   }
   par.argtext->push_back('\0');
   par.parc->push_back('\0');
+}
+
+void collect_arguments(zu_par &par, zu_lex &lex, bool texts) {
+  par.allocate(texts);
+  lex.next();
+  zu_pos start = lex.tell();
+  if (lex.kind() == LK_LPAREN) lex.next();
+  read_arguments(par, lex, texts, start, nullptr);
 }
 
 }  // namespace zu

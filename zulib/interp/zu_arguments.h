@@ -1,6 +1,8 @@
 // zu_arguments.h - reading a call's argument list from program text.
 #pragma once
 
+#include "lex/zu_lex.h"
+#include "symbols/zu_savewrapper.h"
 #include "values/zu_par.h"
 
 namespace zu {
@@ -12,5 +14,11 @@ class zu_lex;
 // Without `texts` (a built-in's call) every argument's text is left empty
 // and only what a built-in reads of the record is cleared beforehand.
 void collect_arguments(zu_par &par, zu_lex &lex, bool texts);
+
+// The list from its first argument on, into a record already allocated
+// (the lexer on that argument's first lexeme, `start` where its text
+// begins); or, with `first`, from after the first argument, already
+// evaluated into `first`.
+void read_arguments(zu_par &par, zu_lex &lex, bool texts, zu_pos start, zu_savewrapper *first);
 
 }  // namespace zu

@@ -28,6 +28,13 @@ class zu_api : public zu_type_name {
   // Whether the callback reads the arguments' texts. The built-ins do not,
   // so their calls skip copying them; a host function always gets them.
   bool wants_text = true;
+
+  // For a built-in that takes one number: its result computed straight from
+  // that argument's value into the empty slot, as its callback computes it,
+  // without an argument record. False, with nothing stored, when the value
+  // is no number (the call then goes through the callback, which raises).
+  // Null for every other function.
+  bool (*direct)(zu_var &argument, zu_savewrapper &result) = nullptr;
 };
 
 class zu_apif : public zu_api {
