@@ -15,10 +15,7 @@
 #include "base/zu_err.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_api.h"
-#include "values/zu_float.h"
-#include "values/zu_int.h"
 #include "values/zu_numeric.h"
-#include "values/zu_str.h"
 
 namespace zu {
 
@@ -119,31 +116,11 @@ int of_one_int(const args &a) {
   return F(one_number(a));
 }
 
-// The argument of a direct call as one_number reads it; false for a string.
-bool number_of(zu_var &v, float &x) {
-  if (v.tag == T_INT) x = static_cast<float>(static_cast<zu_int &>(v).value);
-  else if (v.tag == T_FLOAT) x = static_cast<zu_float &>(v).value;
-  else return false;
-  return true;
-}
-template <float (*F)(float)>
-bool direct_float(zu_var &argument, zu_savewrapper &result) {
-  float x;
-  if (!number_of(argument, x)) return false;
-  result.setptr(new zu_float(F(x)));
-  return true;
-}
-template <std::int32_t (*F)(float)>
-bool direct_int(zu_var &argument, zu_savewrapper &result) {
-  float x;
-  if (!number_of(argument, x)) return false;
-  result.setptr(new zu_int(F(x)));
-  return true;
-}
+std::int32_t len_of(const char *text) { return static_cast<std::int32_t>(std::strlen(text)); }
 
 int len(const args &a) {
   if (a.descrc[0] == 0) raise(E_BUILTIN_ARGS);
-  return static_cast<int>(std::strlen(a.parc));
+  return len_of(a.parc);
 }
 
 std::string dat(const args &) {
@@ -163,30 +140,20 @@ std::string clk(const args &) {
 // A float argument wins over an integer wherever they stand; the float is
 // widened and written in the %g form of PRINT (six significant digits, the
 // C locale's point), which is what the classic stream writes, without
-// making a stream per call. Into `buf`; returns the end of the text.
-char *d2str_into(char (&buf)[64], const float *f, const std::int32_t *i) {
-  if (f != nullptr)
-    return std::to_chars(buf, buf + sizeof buf, static_cast<double>(*f), std::chars_format::general,
-                         6).ptr;
-  if (i != nullptr) return std::to_chars(buf, buf + sizeof buf, *i).ptr;
-  return buf;
+// making a stream per call.
+unsigned d2str_of(bool is_int, std::int32_t i, float f, char *out) {
+  char *end = is_int ? std::to_chars(out, out + kDirectText, i).ptr
+                     : std::to_chars(out, out + kDirectText, static_cast<double>(f),
+                                     std::chars_format::general, 6).ptr;
+  return static_cast<unsigned>(end - out);
 }
 
 std::string d2str(const args &a) {
-  char buf[64];
-  char *end = d2str_into(buf, a.descrf[0] > 0 ? a.parf : nullptr,
-                         a.descri[0] > 0 ? a.pari : nullptr);
-  return std::string(buf, end);
-}
-
-bool direct_d2str(zu_var &argument, zu_savewrapper &result) {
-  char buf[64];
-  char *end;
-  if (argument.tag == T_INT) end = d2str_into(buf, nullptr, &static_cast<zu_int &>(argument).value);
-  else if (argument.tag == T_FLOAT) end = d2str_into(buf, &static_cast<zu_float &>(argument).value, nullptr);
-  else return false;
-  result.setptr(new zu_str(buf, static_cast<unsigned>(end - buf) + 1));
-  return true;
+  char buf[kDirectText];
+  unsigned n = 0;
+  if (a.descrf[0] > 0) n = d2str_of(false, 0, a.parf[0], buf);
+  else if (a.descri[0] > 0) n = d2str_of(true, a.pari[0], 0.0f, buf);
+  return std::string(buf, n);
 }
 
 // The number at the start of the first string argument, as the stream
@@ -214,8 +181,8 @@ std::string d2hexstr(const args &a) {
 }
 
 template <class Record, class... Extra>
-void add_direct(zu_tarvo &interp, const char *name,
-                bool (*direct)(zu_var &, zu_savewrapper &), Extra... extra) {
+void add_direct(zu_tarvo &interp, const char *name, const zu_direct_forms &direct,
+                Extra... extra) {
   std::unique_ptr<zu_api> record(new Record(name, extra...));
   record->wants_text = false;
   record->direct = direct;
@@ -225,18 +192,22 @@ void add_direct(zu_tarvo &interp, const char *name,
 
 template <class Record, class... Extra>
 void add(zu_tarvo &interp, const char *name, Extra... extra) {
-  add_direct<Record>(interp, name, nullptr, extra...);
+  add_direct<Record>(interp, name, zu_direct_forms{}, extra...);
 }
 
 // A one-number built-in to a float or an integer: its callback and its
-// direct call from the same function.
+// direct form from the same function.
 template <float (*F)(float)>
 void add_float(zu_tarvo &interp, const char *name) {
-  add_direct<zu_apif>(interp, name, direct_float<F>, float_callback<of_one_float<F>>);
+  zu_direct_forms d;
+  d.float_of_number = F;
+  add_direct<zu_apif>(interp, name, d, float_callback<of_one_float<F>>);
 }
 template <std::int32_t (*F)(float)>
 void add_int(zu_tarvo &interp, const char *name) {
-  add_direct<zu_apii>(interp, name, direct_int<F>, int_callback<of_one_int<F>>);
+  zu_direct_forms d;
+  d.int_of_number = F;
+  add_direct<zu_apii>(interp, name, d, int_callback<of_one_int<F>>);
 }
 
 }  // namespace
@@ -266,10 +237,14 @@ void register_builtins(zu_tarvo &interp) {
   add_float<log10_of>(interp, "LOG10");
   add_int<int_of>(interp, "INT%");
   add_int<sgn_of>(interp, "SGN%");
-  add<zu_apii>(interp, "LEN%", int_callback<len>);
+  zu_direct_forms length;
+  length.int_of_text = len_of;
+  add_direct<zu_apii>(interp, "LEN%", length, int_callback<len>);
   add<zu_apic>(interp, "DAT$", text_callback<dat>, true);
   add<zu_apic>(interp, "CLK$", text_callback<clk>, true);
-  add_direct<zu_apic>(interp, "D2STR$", direct_d2str, text_callback<d2str>, true);
+  zu_direct_forms text;
+  text.text_of_number = d2str_of;
+  add_direct<zu_apic>(interp, "D2STR$", text, text_callback<d2str>, true);
   add<zu_apif>(interp, "STR2FLOAT", float_callback<str2float>);
   add<zu_apii>(interp, "STR2INT%", int_callback<str2int>);
   add<zu_apic>(interp, "D2HEXSTR$", text_callback<d2hexstr>, true);

@@ -178,14 +178,46 @@ zu_var *copy_of(zu_savewrapper &slot) {
 
 void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
 
-// A call. A built-in of one number written NAME(expression) is computed
-// from the argument's value without an argument record; any other list
-// is read into one, from wherever that reading got to, and the callback
-// called.
+// The direct form of a built-in applied to `argument`, into the empty
+// slot; false, with nothing done, where it has none for a value of that
+// kind (its callback then raises).
+bool direct_call(const zu_direct_forms &d, zu_var &argument, zu_savewrapper &slot) {
+  if (argument.tag == T_STR) {
+    if (d.int_of_text == nullptr) return false;
+    // The callback's argument record would hold a copy of the text during
+    // the call: it is counted alike.
+    const zu_type_string &text = static_cast<zu_str &>(argument).text;
+    zu_charge copy;
+    copy.take(zu_meter::active(), text.count());
+    slot.setptr(new zu_int(d.int_of_text(text.data())));
+    return true;
+  }
+  bool is_int = argument.tag == T_INT;
+  std::int32_t i = is_int ? static_cast<zu_int &>(argument).value : 0;
+  float f = is_int ? 0.0f : static_cast<zu_float &>(argument).value;
+  float x = is_int ? static_cast<float>(i) : f;
+  if (d.float_of_number != nullptr) {
+    slot.setptr(new zu_float(d.float_of_number(x)));
+  } else if (d.int_of_number != nullptr) {
+    slot.setptr(new zu_int(d.int_of_number(x)));
+  } else if (d.text_of_number != nullptr) {
+    char text[kDirectText];
+    unsigned n = d.text_of_number(is_int, i, f, text);
+    slot.setptr(new zu_str(text, n + 1));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A call. A built-in with a direct form written NAME(expression) is
+// computed from the argument's value without an argument record (and the
+// short form being built takes it as a step); any other list is read
+// into one, from wherever that reading got to, and the callback called.
 void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t, zu_exprcode *rec) {
-  if (rec != nullptr) rec->give_up();
   zu_par par;
-  if (f.direct == nullptr) {
+  if (!f.direct.any()) {
+    if (rec != nullptr) rec->give_up();
     collect_arguments(par, lex, f.wants_text);
   } else {
     lex.next();
@@ -196,10 +228,14 @@ void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t, zu
       int k = lex.next();
       if (k != LK_RPAREN && k != LK_COMMA && k != LK_EOL && k != LK_EOT) {
         evaluate_expression(lex, first);
-        if (lex.kind() == LK_RPAREN && f.direct(*first.get(), slot)) return;
+        if (lex.kind() == LK_RPAREN && direct_call(f.direct, *first.get(), slot)) {
+          if (rec != nullptr) rec->call(f.direct);
+          return;
+        }
         evaluated = true;
       }
     }
+    if (rec != nullptr) rec->give_up();
     par.allocate(f.wants_text);
     read_arguments(par, lex, f.wants_text, start, evaluated ? &first : nullptr);
   }

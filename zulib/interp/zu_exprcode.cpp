@@ -32,6 +32,21 @@ bool zu_exprcode::run_list_steps(unsigned *values, unsigned count) const {
   return true;
 }
 
+namespace {
+
+// A built-in's number argument, as its callback reads it.
+float argument(const zu_exprcode::number &n) {
+  return n.is_int ? static_cast<float>(n.i) : static_cast<float>(n.d);
+}
+
+// Whether the active memory account could take `bytes` more now.
+bool room_for(std::uint64_t bytes) {
+  zu_meter *m = zu_meter::active();
+  return m == nullptr || m->limit == 0 || (m->used <= m->limit && bytes <= m->limit - m->used);
+}
+
+}  // namespace
+
 // Integers wrap in 32 bits; any other operation is done in double and
 // rounded to single precision, as the values' own operations do. The
 // kinds were fixed when the form was built, so a step only checks a
@@ -77,6 +92,20 @@ int zu_exprcode::execute(number *stack) const {
         if (top->d == 0.0) return -1;
         top[-1] = of_float(to_single(top[-1].d / top->d));
         break;
+      case CALL_FLOAT: top[-1] = of_float(o.v.float_fn(argument(top[-1]))); break;
+      case CALL_INT: top[-1] = of_int(o.v.int_fn(argument(top[-1]))); break;
+      case LENGTH_OF_TEXT: {
+        number &n = top[-1];
+        char text[kDirectText + 1];
+        unsigned length = o.v.text(n.is_int, n.i, n.is_int ? 0.0f : static_cast<float>(n.d), text);
+        text[length] = '\0';
+        // Reading the text makes a string value and gives its copy to the
+        // length: both are counted, and where they would pass the memory
+        // limit the text is read, which raises.
+        if (!room_for(2 * (std::uint64_t{length} + 1) + kBlockBytes)) return -1;
+        n = of_int(o.length(text));
+        break;
+      }
     }
   }
   return static_cast<int>(top - stack);

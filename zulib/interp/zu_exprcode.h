@@ -10,6 +10,7 @@
 
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lexmemo.h"
+#include "symbols/zu_api.h"
 #include "symbols/zu_savewrapper.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_float.h"
@@ -50,10 +51,32 @@ class zu_exprcode : public zu_lexcode {
     int first = ints ? ADD_INT : ADD_FLOAT;
     add({static_cast<step>(first + static_cast<int>(k)), {.i = 0}}, -1, ints);
   }
+  // A built-in's direct form applied to the value on top. A text result
+  // is kept only as the argument of a text's length (LEN%(D2STR$(X))):
+  // the two make one step.
+  void call(const zu_direct_forms &d) {
+    if (d.int_of_text != nullptr && pending_text_ != nullptr) {
+      auto text = pending_text_;
+      pending_text_ = nullptr;
+      op o{LENGTH_OF_TEXT, {.text = text}};
+      o.length = d.int_of_text;
+      add(o, 0, true);
+    } else if (d.float_of_number != nullptr && height_ >= 1) {
+      add({CALL_FLOAT, {.float_fn = d.float_of_number}}, 0, false);
+    } else if (d.int_of_number != nullptr && height_ >= 1) {
+      add({CALL_INT, {.int_fn = d.int_of_number}}, 0, true);
+    } else if (d.text_of_number != nullptr && height_ >= 1 && pending_text_ == nullptr) {
+      pending_text_ = d.text_of_number;
+    } else {
+      give_up();
+    }
+  }
   void give_up() { usable_ = false; }
-  bool usable() const { return usable_ && height_ == 1; }
+  bool usable() const { return usable_ && height_ == 1 && pending_text_ == nullptr; }
   // As a list of n values (an index list) rather than one.
-  bool usable_as_list(unsigned n) const { return usable_ && height_ == static_cast<int>(n); }
+  bool usable_as_list(unsigned n) const {
+    return usable_ && height_ == static_cast<int>(n) && pending_text_ == nullptr;
+  }
   void reached_depth(int d) {
     if (d > depth) depth = d;
   }
@@ -111,8 +134,10 @@ class zu_exprcode : public zu_lexcode {
   // found holding another kind stops the run.
   enum step : unsigned char {
     PUSH_INT, PUSH_FLOAT, PUSH_SCALAR_INT, PUSH_SCALAR_FLOAT, PUSH_ELEMENT, NEG_INT, NEG_FLOAT,
-    ADD_INT, SUB_INT, MUL_INT, DIV_INT, ADD_FLOAT, SUB_FLOAT, MUL_FLOAT, DIV_FLOAT
+    ADD_INT, SUB_INT, MUL_INT, DIV_INT, ADD_FLOAT, SUB_FLOAT, MUL_FLOAT, DIV_FLOAT,
+    CALL_FLOAT, CALL_INT, LENGTH_OF_TEXT
   };
+  using text_fn = unsigned (*)(bool, std::int32_t, float, char *);
   struct op {
     step kind;
     union {
@@ -120,8 +145,12 @@ class zu_exprcode : public zu_lexcode {
       float f;
       zu_varone *scalar;
       zu_vararray *array;
+      float (*float_fn)(float);
+      std::int32_t (*int_fn)(float);
+      text_fn text;
     } v;
     unsigned count = 0;  // an element's number of indices
+    std::int32_t (*length)(const char *) = nullptr;  // LENGTH_OF_TEXT's second function
   };
   static constexpr int kStack = 32;  // deeper expressions are not kept
   // The forms of one or two steps that most expressions and index lists
@@ -184,6 +213,7 @@ class zu_exprcode : public zu_lexcode {
   // Appends a step that changes the height so, its result (on top) an
   // integer or not.
   void add(op o, int height_change, bool result_int) {
+    if (pending_text_ != nullptr) give_up();  // a text is only a length's argument
     if (!usable_) return;
     height_ += height_change;
     if (height_ < 1 || height_ > kStack) {
@@ -213,6 +243,7 @@ class zu_exprcode : public zu_lexcode {
   shape_kind shape_ = STEPS;
   int height_ = 0;
   std::uint32_t ints_ = 0;  // bit h: the value at height h + 1 is an integer
+  text_fn pending_text_ = nullptr;  // a text call on top, until its length is taken
   bool usable_ = true;
 };
 

@@ -14,6 +14,24 @@
 
 namespace zu {
 
+// A built-in of one argument as a plain function of it, one pointer set
+// by what it takes and gives. A number argument is read as the callback
+// reads it: a float as it is, an integer rounded to single precision.
+struct zu_direct_forms {
+  float (*float_of_number)(float) = nullptr;        // ABS, SIN, SQR, ...
+  std::int32_t (*int_of_number)(float) = nullptr;   // INT%, SGN%
+  // D2STR$: the text of an integer or a float into `out`, its length
+  // returned (no zero written; at most kDirectText characters).
+  unsigned (*text_of_number)(bool is_int, std::int32_t i, float f, char *out) = nullptr;
+  std::int32_t (*int_of_text)(const char *text) = nullptr;  // LEN%
+  bool any() const {
+    return float_of_number != nullptr || int_of_number != nullptr || text_of_number != nullptr ||
+           int_of_text != nullptr;
+  }
+};
+// Room for the text a direct text form writes.
+inline constexpr unsigned kDirectText = 64;
+
 class zu_api : public zu_type_name {
  public:
   // Copies the name, cut to 4095 characters and always terminated.
@@ -29,12 +47,10 @@ class zu_api : public zu_type_name {
   // so their calls skip copying them; a host function always gets them.
   bool wants_text = true;
 
-  // For a built-in that takes one number: its result computed straight from
-  // that argument's value into the empty slot, as its callback computes it,
-  // without an argument record. False, with nothing stored, when the value
-  // is no number (the call then goes through the callback, which raises).
-  // Null for every other function.
-  bool (*direct)(zu_var &argument, zu_savewrapper &result) = nullptr;
+  // For a built-in of one argument, the function its callback applies to
+  // that argument, for callers that have its value at hand; every one is
+  // null for the other functions.
+  zu_direct_forms direct;
 };
 
 class zu_apif : public zu_api {
