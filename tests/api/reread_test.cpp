@@ -51,6 +51,32 @@ TEST(Reread, SeesTheHostsChangesBetweenRuns) {
   EXPECT_EQ(reference, fast);
 }
 
+// A built-in computed directly inside a kept line is the host's function
+// once the host has put its own under that name, and the built-in again
+// when the host's goes.
+std::string builtin_replaced_between_runs() {
+  Host host;
+  EXPECT_EQ(host.load("\n10 X = SQR(4) + LEN%(D2STR$(X))\nPRINT X\nGOTO 10\n"), 0);
+  int found = 0;
+  zudll_setoperatorbreak(host.h, "PRINT", 1, 0, &found);
+  EXPECT_EQ(host.run(), 6);  // 2 + 1
+  EXPECT_EQ(host.run(), 6);  // 2 + 1 again
+  EXPECT_EQ(zudll_setfun1(host.h, "SQR", one_and_half, nullptr), 0);
+  EXPECT_EQ(host.run(), 6);  // 1.5 + 1
+  EXPECT_EQ(host.run(), 6);  // 1.5 + 3
+  EXPECT_EQ(zudll_clrtablfun(host.h), 0);
+  return host.output() + '|' + std::to_string(host.run());  // no SQR at all now
+}
+
+TEST(Reread, SeesABuiltinReplacedBetweenRuns) {
+  std::string fast = builtin_replaced_between_runs();
+  ::setenv("ZULIB_NOCACHE", "1", 1);
+  std::string reference = builtin_replaced_between_runs();
+  ::unsetenv("ZULIB_NOCACHE");
+  EXPECT_EQ(fast, "3\n3\n2.5\n4.5\n|-7");
+  EXPECT_EQ(reference, fast);
+}
+
 // The host may change or free its text once the load has returned.
 TEST(Reread, Load1KeepsItsOwnCopy) {
   Host host;
