@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "values/zu_pool.h"
+#include "base/zu_pool.h"
 #include "values/zu_var.h"
 
 namespace zu {

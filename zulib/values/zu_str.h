@@ -7,6 +7,7 @@
 #include "base/zu_limits.h"
 #include "base/zu_meter.h"
 #include "base/zu_type_name.h"
+#include "base/zu_pool.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -16,6 +17,14 @@ using zu_type_string = mvect_common<mstore_dynamicalloc<char, unsigned>>;
 
 class zu_str final : public zu_var {
  public:
+  // String values come and go with every literal, copy and concatenation.
+  static void *operator new(std::size_t size) {
+    return size == sizeof(zu_str) ? zu_pool<sizeof(zu_str)>::take() : ::operator new(size);
+  }
+  static void operator delete(void *p, std::size_t size) noexcept {
+    if (size == sizeof(zu_str)) zu_pool<sizeof(zu_str)>::give(p);
+    else ::operator delete(p);
+  }
   // The empty text: count 1, a lone zero.
   zu_str();
   // From zero-terminated text, cut to 4095 characters; null reads as "".
