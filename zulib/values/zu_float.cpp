@@ -9,6 +9,7 @@
 #include "values/zu_int.h"
 #include "values/zu_numeric.h"
 #include "values/zu_par.h"
+#include "values/zu_plain_output.h"
 #include "values/zu_str.h"
 
 namespace zu {
@@ -100,7 +101,7 @@ int zu_float::type_code() { return T_FLOAT; }
 // Widened to double so that the stream's default formatting gives the %g form.
 void zu_float::write(std::ostream *stream) {
   if (stream == nullptr || !stream->good()) raise(E_WRITE_STREAM);
-  *stream << static_cast<double>(value);
+  if (!write_plainly(*stream, static_cast<double>(value))) *stream << static_cast<double>(value);
 }
 
 void zu_float::append_argument(zu_par &par, int position) {

@@ -9,6 +9,7 @@
 #include "values/zu_float.h"
 #include "values/zu_numeric.h"
 #include "values/zu_par.h"
+#include "values/zu_plain_output.h"
 #include "values/zu_str.h"
 
 namespace zu {
@@ -99,7 +100,7 @@ int zu_int::type_code() { return T_INT; }
 
 void zu_int::write(std::ostream *stream) {
   if (stream == nullptr || !stream->good()) raise(E_WRITE_STREAM);
-  *stream << value;
+  if (!write_plainly(*stream, value)) *stream << value;
 }
 
 void zu_int::append_argument(zu_par &par, int position) {
