@@ -4,7 +4,7 @@ local i = 0
 local function sub()
   s = s + i - i // 2 * 2
 end
-for k = 1, 3000000 do
+for k = 1, 5000000 do
   i = k
   sub()
 end

@@ -1,7 +1,7 @@
--- sieve - the sieve of Eratosthenes over an array, 200 times
+-- sieve - the sieve of Eratosthenes over an array, 500 times
 local n = 8190
 local total = 0
-for r = 1, 200 do
+for r = 1, 500 do
   local c = {}
   for i = 1, n do c[i] = 0 end
   local count = 0

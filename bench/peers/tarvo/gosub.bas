@@ -1,6 +1,6 @@
 REM gosub.bas - a subroutine called in a loop
 S% = 0
-FOR I% = 1 TO 3000000
+FOR I% = 1 TO 5000000
 GOSUB 100
 NEXT I%
 PRINT "checksum "; S%

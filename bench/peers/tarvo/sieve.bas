@@ -1,7 +1,7 @@
-REM sieve.bas - the sieve of Eratosthenes over an integer array, 200 times
+REM sieve.bas - the sieve of Eratosthenes over an integer array, 500 times
 N% = 8190
 TOTAL% = 0
-FOR R% = 1 TO 200
+FOR R% = 1 TO 500
 DIM C%(N%)
 COUNT% = 0
 FOR I% = 2 TO N%
