@@ -33,6 +33,7 @@ class zu_assigncode : public zu_stmtcode {
   zu_vararray *array = nullptr;   // the target's array, selected by `index`
   zu_exprcode index;
   zu_exprcode value;
+  std::size_t past = 0;  // past the line end after the value, once known
 };
 
 // The assignment from its kept form, in the order reading it takes: the
@@ -65,7 +66,7 @@ bool kept_assignment(zu_lex &lex, zu_tarvo &t) {
     if (v == nullptr) return false;
     assign_number(target, v);
   }
-  lex.resume_at(c->value.end);
+  go_on(lex, t.passes_line_ends(false), c->value.end, c->past);
   return true;
 }
 

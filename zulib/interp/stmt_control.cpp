@@ -114,6 +114,7 @@ class zu_gocode : public zu_stmtcode {
   zu_gocode() : zu_stmtcode(kForm) {}
   zu_label *label = nullptr;
   std::size_t after_label = 0;
+  std::size_t past = 0;  // past the line end at the label, once known
 };
 
 // The jump from its kept form; false, with nothing done, where a GOSUB
@@ -129,7 +130,8 @@ bool kept_go(zu_lex &lex, zu_tarvo &t, bool subroutine) {
       return false;  // nothing was pushed; reading the statement raises it
     }
   }
-  lex.jump(c->label->position);
+  go_on(lex, t.passes_line_ends(true), static_cast<std::size_t>(std::streamoff(c->label->position)),
+        c->past);
   return true;
 }
 
@@ -187,6 +189,7 @@ class zu_ifcode : public zu_stmtcode {
   // Where the end of the line starts, for a single-line IF that does not
   // hold; 0 until the line has been passed over once.
   std::size_t line_end = 0;
+  std::size_t past = 0;  // past that line end, once known
   int relation = 0;
   bool block = false;
 };
@@ -212,7 +215,7 @@ bool kept_if(zu_lex &lex) {
   } else if (c->line_end != 0) {
     // The rest of the line read without error before, and its text has not
     // changed: the end of the line is where reading it would stop.
-    lex.resume_at(c->line_end);
+    go_on(lex, t->passes_line_ends(true), c->line_end, c->past);
   } else {
     lex.resume_at(c->after_then);
     lex.skip_line();
@@ -406,6 +409,8 @@ class zu_nextcode : public zu_stmtcode {
   zu_forfor *record = nullptr;
   std::uint64_t for_stamp = 0;
   std::size_t after_counter = 0;
+  // Past the line ends at the loop's start and after the counter, once known.
+  std::size_t past_body = 0, past_counter = 0;
 };
 
 bool kept_next(zu_lex &lex) {
@@ -417,8 +422,12 @@ bool kept_next(zu_lex &lex) {
   zu_forfor &record = *c->record;
   if (v == nullptr || !is_number(v) || !is_number(record.step) || !is_number(record.limit))
     return false;
-  if (step_scalar(v, record)) lex.jump(record.position);
-  else lex.resume_at(c->after_counter);
+  bool may_pass = t->passes_line_ends(true);
+  if (step_scalar(v, record)) {
+    go_on(lex, may_pass, static_cast<std::size_t>(std::streamoff(record.position)), c->past_body);
+  } else {
+    go_on(lex, may_pass, c->after_counter, c->past_counter);
+  }
   return true;
 }
 

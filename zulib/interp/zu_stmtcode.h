@@ -2,6 +2,7 @@
 // text once (its expressions' short forms, the records it found), kept with its first lexeme.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lex/zu_lex.h"
@@ -19,7 +20,19 @@ class zu_stmtcode : public zu_lexcode {
   enum form : unsigned char { IF_FORM, ASSIGN_FORM, NEXT_FORM, GO_FORM };
   explicit zu_stmtcode(form f) : which(f) {}
   const form which;
+
 };
+
+// Reads on from `at`, where the lexeme after a kept statement starts, or,
+// where the run may, from past the line end there and a label after it
+// (`past`, found once from the memo and kept by the form, 0 while unknown).
+inline void go_on(zu_lex &lex, bool may_pass, std::size_t at, std::size_t &past) {
+  if (may_pass) {
+    if (past == 0) past = lex.past_line_end(at);
+    if (past != 0) at = past;
+  }
+  lex.resume_at(at);
+}
 
 // The form of type T kept with the current lexeme at `stamp`, or null: also
 // when the reader has moved since it read that lexeme.

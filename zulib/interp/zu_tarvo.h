@@ -89,6 +89,15 @@ class zu_tarvo : public zu_names, public zu_keywords {
   zudll_handle handle() const { return handle_; }
   void set_handle(zudll_handle h) { handle_ = h; }
 
+  // Whether a statement run from its kept form may go on past the line end
+  // after it (and a label after that) as the run loop would pass them: not
+  // in step mode, which stops at line ends, nor after a keyword that
+  // breaks after it, where the reader must stay on the lexeme after it.
+  bool passes_line_ends(bool keyword) const {
+    return step_mode != 1 &&
+           !(keyword && current_operator != nullptr && current_operator->break_after == 1);
+  }
+
   unsigned char step_mode = 0;
   unsigned char stop_code = 0;
   zu_pos saved_position{0};

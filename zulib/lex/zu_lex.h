@@ -218,6 +218,17 @@ class zu_lex {
     return next();
   }
   std::size_t offset_of_lexeme() const { return static_cast<std::size_t>(std::streamoff(lexeme_start_)); }
+  // Where reading goes on past a line end read before at `at` and past a
+  // label read before right after it: the lexemes a run passes over
+  // between two statements. 0 when the memo does not know them all.
+  std::size_t past_line_end(std::size_t at) const {
+    std::uint32_t eol = memo_.find(at);
+    if (eol == zu_lexmemo::kNone || memo_.at(eol).kind != LK_EOL) return 0;
+    std::size_t after = memo_.at(eol).end;
+    std::uint32_t next = memo_.find(after);
+    if (next == zu_lexmemo::kNone) return 0;
+    return memo_.at(next).kind == LK_DEC ? memo_.at(next).end : after;
+  }
 
  private:
   void seek_any(zu_pos p);
