@@ -36,6 +36,13 @@ class zu_assigncode : public zu_stmtcode {
   std::size_t past = 0;  // past the line end after the value, once known
 };
 
+// A number converted to a kind as every assignment converts it: a float
+// into an integer truncates and saturates, an integer into a float rounds.
+std::int32_t as_int(const zu_exprcode::number &n) { return n.is_int ? n.i : saturate_int32(n.d); }
+float as_float(const zu_exprcode::number &n) {
+  return n.is_int ? static_cast<float>(n.i) : static_cast<float>(n.d);
+}
+
 // The assignment from its kept form, in the order reading it takes: the
 // element selected, then the value computed, then stored. False, with
 // nothing done that reading the statement would not redo alike, where a
@@ -45,8 +52,7 @@ bool kept_assignment(zu_lex &lex, zu_tarvo &t) {
   if (c == nullptr) return false;
   int room = kMaxExpressionDepth - t.expression_depth;
   if (c->value.depth > room) return false;
-  zu_int i;
-  zu_float f;
+  zu_exprcode::number n;
   if (c->array != nullptr) {
     zu_vararray *a = c->array;
     unsigned indices[kMaxDimensions];
@@ -56,15 +62,14 @@ bool kept_assignment(zu_lex &lex, zu_tarvo &t) {
         !a->element_at(indices, c->index.list_count, at))
       return false;
     a->current = at;
-    zu_var *v = c->value.run_into(i, f);
-    if (v == nullptr) return false;
-    a->assign_element(at, *v);
+    if (!c->value.run_number(n)) return false;
+    if (a->kind() == T_INT) a->set_int(at, as_int(n));
+    else a->set_float(at, as_float(n));
   } else {
     zu_var *target = c->scalar->value.get();
-    if (target == nullptr || target->tag == T_STR) return false;
-    zu_var *v = c->value.run_into(i, f);
-    if (v == nullptr) return false;
-    assign_number(target, v);
+    if (target == nullptr || target->tag == T_STR || !c->value.run_number(n)) return false;
+    if (target->tag == T_INT) static_cast<zu_int *>(target)->value = as_int(n);
+    else static_cast<zu_float *>(target)->value = as_float(n);
   }
   go_on(lex, t.passes_line_ends(false), c->value.end, c->past);
   return true;

@@ -383,14 +383,20 @@ zu_var *stack_copy(zu_var *v, zu_int &i, zu_float &f) {
 }
 
 // The step added to a scalar number counter and the continuation test, as
-// the values' own operations do them, without making values.
-bool step_scalar(zu_var *counter, zu_forfor &record) {
+// the values' own operations do them, without making values. Integers
+// all three, the most common loop, take the short way.
+[[gnu::noinline]] bool step_mixed(zu_var *counter, zu_forfor &record);
+inline bool step_scalar(zu_var *counter, zu_forfor &record) {
   if (counter->tag == T_INT && record.step->tag == T_INT && record.limit->tag == T_INT) {
     std::int32_t &c = static_cast<zu_int *>(counter)->value;
     c = wrap_add(c, static_cast<zu_int *>(record.step)->value);
     std::int32_t limit = static_cast<zu_int *>(record.limit)->value;
     return record.test == C_GE ? c >= limit : c <= limit;
   }
+  return step_mixed(counter, record);
+}
+
+bool step_mixed(zu_var *counter, zu_forfor &record) {
   zu_int ci, si;
   zu_float cf, sf;
   zu_var *sum = arith(A_ADD, stack_copy(counter, ci, cf), stack_copy(record.step, si, sf));

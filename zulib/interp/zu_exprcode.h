@@ -108,6 +108,8 @@ class zu_exprcode : public zu_lexcode {
     f.value = static_cast<float>(n.d);
     return &f;
   }
+  // The value as a number; false as for run.
+  bool run_number(number &n) const { return quick(n) || run_steps(n); }
   // The value as a double, for a comparison; false as for run.
   bool run_wide(double &value) const {
     number n;

@@ -58,6 +58,7 @@ zu_lex::zu_lex(std::istream *stream, zu_names *names, zu_keywords *keywords)
 
 void zu_lex::attach(std::istream *stream) {
   stream_ = stream;
+  state_ = stream;
   memory_ = stream ? dynamic_cast<zu_membuf *>(stream->rdbuf()) : nullptr;
   lexeme_start_ = rewind_ = tell();
   memo_on_ = memo_wanted_ && !memo_suspended_ && memory_ != nullptr;

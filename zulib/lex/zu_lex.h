@@ -69,13 +69,13 @@ class zu_lex {
   // lexeme already read at this offset comes from the memo (the stream is
   // good: a failed one reads as the end of text).
   int next() {
-    if (memo_on_ && stream_->rdstate() == std::ios_base::goodbit) {
+    if (memo_on_ && state_->rdstate() == std::ios_base::goodbit) {
       std::size_t at = memory_->offset();
       if (std::uint32_t number = memo_.find(at)) {
         zu_lexrecord &r = memo_.at(number);
         record_ = number;
         lexeme_start_ = zu_pos(static_cast<std::streamoff>(at));
-        memory_->set_offset(r.end);
+        memory_->advance(r.end - at);  // a memoised text is below 1 GiB
         kind_ = r.kind;
         text_ = r.text;
         length_ = r.text_length;
@@ -199,7 +199,7 @@ class zu_lex {
   // (nobody moved it since): what was kept with it tells what follows.
   std::uint32_t memo_id_here() const {
     return record_ != zu_lexmemo::kNone && memory_->offset() == memo_.at(record_).end &&
-                   stream_->rdstate() == std::ios_base::goodbit
+                   state_->rdstate() == std::ios_base::goodbit
                ? record_
                : zu_lexmemo::kNone;
   }
@@ -260,6 +260,7 @@ class zu_lex {
   zu_pos error_start_{0};
   bool error_marked_ = false;
   std::istream *stream_ = nullptr;
+  const std::ios *state_ = nullptr;  // the stream's state, found once per stream
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
   unsigned char hash_ = 0;       // of the current name
   bool memo_wanted_ = false;

@@ -108,6 +108,9 @@ class zu_vararray : public zu_varbase {
   // Element i of an integer or a float array, read in place.
   std::int32_t int_at(unsigned i) const { return ints_[i]; }
   float float_at(unsigned i) const { return floats_[i]; }
+  // Element i of an integer or a float array, written in place.
+  void set_int(unsigned i, std::int32_t v) { ints_[i] = v; }
+  void set_float(unsigned i, float v) { floats_[i] = v; }
   // Element i as a new value: as a program copies it, or whole.
   zu_var *copy_element(unsigned i) const;
   zu_var *whole_element(unsigned i) const;
