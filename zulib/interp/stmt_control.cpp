@@ -397,6 +397,13 @@ inline bool step_scalar(zu_var *counter, zu_forfor &record) {
 }
 
 bool step_mixed(zu_var *counter, zu_forfor &record) {
+  if (counter->tag == T_FLOAT && is_number(record.step) && is_number(record.limit)) {
+    // A float counter: the sum in double rounded to single, as a float
+    // plus any number is.
+    float &c = static_cast<zu_float *>(counter)->value;
+    c = to_single(static_cast<double>(c) + widened(record.step));
+    return compare_numbers(static_cast<double>(c), widened(record.limit), record.test);
+  }
   zu_int ci, si;
   zu_float cf, sf;
   zu_var *sum = arith(A_ADD, stack_copy(counter, ci, cf), stack_copy(record.step, si, sf));
