@@ -2,7 +2,7 @@
 // Owns one exact-size heap block of T; a count of 0 is a null pointer.
 #pragma once
 
-#include "base/zu_pool.h"
+#include "base/zu_bytepool.h"
 
 namespace zu {
 
@@ -27,24 +27,16 @@ struct mstore_dynamicallocbase : mstore_basestore<T, N> {
   }
 };
 
-// Bytes: short blocks (texts of names, literals, numbers) come from free
-// lists by size class, the others from array new.
+// Bytes: blocks come from the byte classes, so that texts made and dropped
+// by every statement do not go to the allocator each time.
 template <class N>
 struct mstore_dynamicallocbase<char, N> : mstore_basestore<char, N> {
   void allocate(N n) {
-    this->data = n == 0 ? nullptr
-                 : n <= 16 ? static_cast<char *>(zu_pool<16>::take())
-                 : n <= 32 ? static_cast<char *>(zu_pool<32>::take())
-                 : n <= 64 ? static_cast<char *>(zu_pool<64>::take())
-                           : new char[n];
+    this->data = n == 0 ? nullptr : take_bytes(n);
     this->count = n;
   }
   void release() {
-    N n = this->count;
-    if (n > 64) delete[] this->data;
-    else if (n > 32) zu_pool<64>::give(this->data);
-    else if (n > 16) zu_pool<32>::give(this->data);
-    else if (n > 0) zu_pool<16>::give(this->data);
+    if (this->count != 0) give_bytes(this->data, this->count);
     this->data = nullptr;
     this->count = 0;
   }

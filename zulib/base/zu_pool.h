@@ -18,7 +18,8 @@ inline constexpr unsigned kPoolKeep = 0;
 inline constexpr unsigned kPoolKeep = 4096;
 #endif
 
-template <std::size_t Size>
+// Blocks of Size bytes, at most Keep of them kept.
+template <std::size_t Size, unsigned Keep = kPoolKeep>
 class zu_pool {
   struct block {
     block *next;
@@ -49,7 +50,7 @@ class zu_pool {
   static void give(void *p) noexcept {
     if (p == nullptr) return;
     list &l = free_blocks();
-    if (l.count >= kPoolKeep) {
+    if (l.count >= Keep) {
       ::operator delete(p);
       return;
     }
