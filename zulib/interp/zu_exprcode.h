@@ -1,7 +1,7 @@
-// zu_exprcode.h - zu_exprcode, an expression of numbers, scalar variables,
-// + - * / and unary minus in postfix form, kept with its first lexeme, so
-// that evaluating it again reads no lexeme until the one after it. Elements
-// of numeric arrays count as variables too.
+// zu_exprcode.h - zu_exprcode, an expression of numbers, numeric variables
+// and elements, + - * /, unary minus and the built-ins with a direct form,
+// in postfix form, kept with its first lexeme, so that evaluating it again
+// reads no lexeme until the one after it.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +21,9 @@ namespace zu {
 
 // Built while the evaluator reads the expression, in the order it computes
 // (operands, then their operator); anything else the text holds (strings,
-// calls, string arrays, "^") makes it unusable. Valid while the name tables stay
-// as they were when it was built: its scalars are those the names denoted.
+// host functions, string arrays, "^") makes it unusable. Valid while the
+// name tables stay as they were when it was built: its scalars, arrays and
+// built-ins are those the names denoted.
 class zu_exprcode : public zu_lexcode {
  public:
   enum op_kind : unsigned char { ADD, SUB, MUL, DIV };
