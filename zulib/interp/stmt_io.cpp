@@ -11,6 +11,9 @@
 #include "interp/read_into_variables.h"
 #include "interp/statements.h"
 #include "interp/zu_tarvo.h"
+#include "values/zu_float.h"
+#include "values/zu_int.h"
+#include "values/zu_plain_output.h"
 #include "values/zu_var.h"
 
 namespace zu {
@@ -58,20 +61,22 @@ void stmt_print(zu_lex &lex) {
     if (k == LK_SEMI) {
       lex.next();
     } else if (k == LK_COMMA) {
-      if (out != nullptr) out->put('\t');
+      if (out != nullptr) put_plainly(*out, '\t');
       lex.next();
     } else if (k == LK_EOL || k == LK_EOT || k == LK_KEYWORD) {
       break;
     } else {
       zu_savewrapper value;
-      evaluate_expression(lex, value);
-      value.get()->write(out);  // 81 on a missing or failed stream
+      zu_int i;
+      zu_float f;
+      // A number from a short form is written from the stack.
+      evaluate_expression(lex, value, i, f).write(out);  // 81 on a missing or failed stream
       last = lex.kind();
     }
   }
   // A trailing ";" or "," keeps the line open for the next PRINT.
   if (last != LK_SEMI && last != LK_COMMA && out != nullptr) {
-    out->put('\n');
+    put_plainly(*out, '\n');
     out->flush();
   }
 }
