@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -248,6 +249,33 @@ TEST(Values, SizesKindsAndOutput) {
   EXPECT_EQ(shown(f), "0.1");  // %g of the widened single-precision value
   EXPECT_EQ(shown(s), "abc");
   EXPECT_EQ(shown(*std::unique_ptr<zu_var>(zu_float(1e6f).clone())), "1e+06");
+}
+
+// Numbers are written as the stream formats them: a stream with the
+// classic locale and default flags gets the %g form and plain digits
+// (written without the stream's formatting), any other stream formats them
+// itself, also one imbued after a number was written to it.
+TEST(Values, OutputFollowsTheStreamsFormatting) {
+  struct grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  zu_int big(1234567);
+  zu_float f(0.0001f), g(123456789.0f), third(1.0f / 3.0f);
+  EXPECT_EQ(shown(big), "1234567");
+  EXPECT_EQ(shown(f), "0.0001");
+  EXPECT_EQ(shown(g), "1.23457e+08");
+  EXPECT_EQ(shown(third), "0.333333");
+
+  std::ostringstream os;
+  big.write(&os);
+  os.imbue(std::locale(std::locale::classic(), new grouping));
+  os << ' ';
+  big.write(&os);
+  os.setf(std::ios_base::showpos);
+  os << ' ';
+  zu_int(5).write(&os);
+  EXPECT_EQ(os.str(), "1234567 1,234,567 +5");
 }
 
 // Each kind goes to its own value array; the descriptors hold positions.
