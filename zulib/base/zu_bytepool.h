@@ -52,7 +52,8 @@ inline char *take_bytes(std::size_t n) {
   if (n <= 32) return static_cast<char *>(zu_pool<32>::take());
   if (n <= 64) return static_cast<char *>(zu_pool<64>::take());
   if (n <= kByteClassLargest)
-    return static_cast<char *>(byte_classes::classes::take((n + kByteClassStep - 1) / kByteClassStep));
+    return static_cast<char *>(
+        byte_classes::classes::take((n + kByteClassStep - 1) / kByteClassStep));
   return new char[n];
 }
 

@@ -1,7 +1,8 @@
 // zu_pool.h - a free list of small blocks of one size, for the values and
 // the short texts that every literal, variable read and call makes;
-// recycling their blocks keeps the allocator off the evaluator's path. Like the rest of the library it takes
-// no lock: the host calls the library from one thread at a time.
+// recycling their blocks keeps the allocator off the evaluator's path.
+// Like the rest of the library it takes no lock: the host calls the
+// library from one thread at a time.
 #pragma once
 
 #include <cstddef>

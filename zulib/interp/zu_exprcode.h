@@ -229,13 +229,15 @@ class zu_exprcode : public zu_lexcode {
       ops_.push_back(o);
     } catch (...) {
       usable_ = false;
+      return;
     }
+    auto is_scalar = [](const op &p) {
+      return p.kind == PUSH_SCALAR_INT || p.kind == PUSH_SCALAR_FLOAT;
+    };
     shape_ = STEPS;
-    bool scalar = o.kind == PUSH_SCALAR_INT || o.kind == PUSH_SCALAR_FLOAT;
     if (ops_.size() == 1 && o.kind == PUSH_INT) shape_ = LONE_INT;
-    if (ops_.size() == 1 && scalar) shape_ = LONE_SCALAR;
-    if (ops_.size() == 2 && (ops_[0].kind == PUSH_SCALAR_INT || ops_[0].kind == PUSH_SCALAR_FLOAT) &&
-        o.kind == PUSH_ELEMENT && o.count == 1)
+    if (ops_.size() == 1 && is_scalar(o)) shape_ = LONE_SCALAR;
+    if (ops_.size() == 2 && is_scalar(ops_[0]) && o.kind == PUSH_ELEMENT && o.count == 1)
       shape_ = ELEMENT_BY_SCALAR;
     if (shape_ != STEPS) first_ = ops_[0];
     if (shape_ == ELEMENT_BY_SCALAR) second_ = ops_[1];

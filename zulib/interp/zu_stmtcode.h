@@ -1,5 +1,5 @@
-// zu_stmtcode.h - zu_stmtcode, what a statement kept from reading its whole
-// text once (its expressions' short forms, the records it found), kept with its first lexeme.
+// zu_stmtcode.h - zu_stmtcode, what a statement kept, with its first lexeme,
+// from reading its whole text once: its expressions' short forms, the records it found.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,6 @@ class zu_stmtcode : public zu_lexcode {
   enum form : unsigned char { IF_FORM, ASSIGN_FORM, NEXT_FORM, GO_FORM };
   explicit zu_stmtcode(form f) : which(f) {}
   const form which;
-
 };
 
 // Reads on from `at`, where the lexeme after a kept statement starts, or,

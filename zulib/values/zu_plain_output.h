@@ -71,7 +71,9 @@ inline bool write_plainly(std::ostream &s, double v) {
 
 // One character, as put writes it.
 inline void put_plainly(std::ostream &s, char c) {
-  if (s.good() && s.tie() == nullptr && s.rdbuf() != nullptr && !(s.flags() & std::ios_base::unitbuf)) {
+  bool plain = s.good() && s.tie() == nullptr && s.rdbuf() != nullptr &&
+               !(s.flags() & std::ios_base::unitbuf);
+  if (plain) {
     if (s.rdbuf()->sputc(c) == std::char_traits<char>::eof()) s.setstate(std::ios_base::badbit);
   } else {
     s.put(c);
