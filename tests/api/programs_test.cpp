@@ -137,6 +137,7 @@ struct outcome {
   std::vector<int> stops;
   std::vector<int> positions;
   std::vector<std::string> lines;
+  std::vector<std::string> operators;  // the statement keyword last run, at each stop
   std::vector<int> error_places;  // line and column of a failed load or run
   std::string output;
 };
@@ -199,6 +200,7 @@ outcome run_program(const fs::path &base, const expectation &e, bool reference) 
       char before[256] = "", current[256] = "", after[256] = "";
       zudll_loadbreakstr(h, sizeof before, before, current, after);
       o.lines.push_back(std::string(before) + "|" + current + "|" + after);
+      o.operators.push_back(zudll_getcurrentoperatorname(h));
       note_error_place();
       if (o.rc != 0) break;
       o.stops.push_back(stop);
@@ -247,6 +249,7 @@ TEST_P(ProgramTest, SameWithoutCaches) {
   EXPECT_EQ(fast.stops, reference.stops);
   EXPECT_EQ(fast.positions, reference.positions);
   EXPECT_EQ(fast.lines, reference.lines);
+  EXPECT_EQ(fast.operators, reference.operators);
   EXPECT_EQ(fast.error_places, reference.error_places);
   EXPECT_EQ(fast.output, reference.output);
 }

@@ -194,6 +194,27 @@ class zu_ifcode : public zu_stmtcode {
   bool block = false;
 };
 
+// A GOTO right after THEN, run here from its kept form, where nothing the
+// run loop does between two statements could tell: no statement budget to
+// count it, no break after the IF, none before or after the GOTO. The GOTO
+// is then the statement last run, as the host may ask.
+bool then_goto(zu_lex &lex, zu_tarvo &t, std::size_t at) {
+  zu_operator *if_op = t.current_operator;
+  if (t.statement_budget != 0 || if_op == nullptr || if_op->break_after == 1) return false;
+  std::uint32_t id = lex.memo_id_at(at);
+  if (id == zu_lexmemo::kNone) return false;
+  zu_operator *op = lex.memo_keyword(id);
+  if (op == nullptr || op->handler != stmt_goto || op->break_before == 1 || op->break_after == 1)
+    return false;
+  auto *g = static_cast<zu_stmtcode *>(lex.code(id, USE_STATEMENT, t.label_changes));
+  if (g == nullptr || g->which != zu_stmtcode::GO_FORM) return false;
+  auto *go = static_cast<zu_gocode *>(g);
+  t.current_operator = op;
+  go_on(lex, t.passes_line_ends(true), static_cast<std::size_t>(std::streamoff(go->label->position)),
+        go->past);
+  return true;
+}
+
 // The IF from its kept form: both sides computed, then on after THEN as
 // reading the statement would. False, with nothing done, when there is no
 // such form or a side would raise; the statement is then read.
@@ -208,7 +229,7 @@ bool kept_if(zu_lex &lex) {
       !c->right.run_wide(b))
     return false;
   if (compare_numbers(a, b, c->relation)) {
-    lex.resume_at(c->after_then);
+    if (!then_goto(lex, *t, c->after_then)) lex.resume_at(c->after_then);
   } else if (c->block) {
     lex.resume_at(c->after_then);
     skip_to_word(lex, "ELSE", "ENDIF");

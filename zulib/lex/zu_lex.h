@@ -218,6 +218,16 @@ class zu_lex {
     return next();
   }
   std::size_t offset_of_lexeme() const { return static_cast<std::size_t>(std::streamoff(lexeme_start_)); }
+  // The memoised lexeme that starts at `at` (kNone when there is none), and
+  // the keyword such a lexeme was read as (null for other kinds): a
+  // keyword's reading never changes.
+  std::uint32_t memo_id_at(std::size_t at) const {
+    return memo_on_ ? memo_.find(at) : zu_lexmemo::kNone;
+  }
+  zu_operator *memo_keyword(std::uint32_t id) const {
+    const zu_lexrecord &r = memo_.at(id);
+    return r.kind == LK_KEYWORD ? static_cast<zu_operator *>(r.found) : nullptr;
+  }
   // Where reading goes on past a line end read before at `at` and past a
   // label read before right after it: the lexemes a run passes over
   // between two statements. 0 when the memo does not know them all.
