@@ -519,10 +519,17 @@ void stmt_goto(zu_lex &lex) { go(lex, false); }
 // rest of the GOSUB's line.
 void stmt_gosub(zu_lex &lex) { go(lex, true); }
 
+// Where the return point is a line end the memo knows, the run goes on
+// past it (and a label after it) as for a kept statement.
 void stmt_return(zu_lex &lex) {
   zu_tarvo &t = *interp_of(lex);
   if (t.gosub_stack.empty()) raise(E_RETURN);
-  lex.jump(t.pop_return());
+  zu_pos back = t.pop_return();
+  std::size_t past = 0;
+  if (lex.memo_id_here() != zu_lexmemo::kNone && t.passes_line_ends(true))
+    past = lex.past_line_end(static_cast<std::size_t>(std::streamoff(back)));
+  if (past != 0) lex.resume_at(past);
+  else lex.jump(back);
 }
 
 // The program's data goes; execution continues with what follows. A file
