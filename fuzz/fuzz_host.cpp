@@ -226,7 +226,8 @@ void call(zudll_handle h, fuzz::bytes &in) {
       value = zudll_getinputptr(h);
       break;
     case 17: {
-      char lines[3][64];
+      // Room for the largest size given, which is up to 67 bytes.
+      char lines[3][68];
       int size = static_cast<int>(in.byte() % 70) - 2;
       std::uint8_t which = in.byte();
       zudll_loadbreakstr(h, size, which & 1 ? lines[0] : nullptr, which & 2 ? lines[1] : nullptr,
