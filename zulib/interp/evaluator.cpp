@@ -195,7 +195,7 @@ bool direct_call(const zu_direct_forms &d, zu_var &argument, zu_savewrapper &slo
   bool is_int = argument.tag == T_INT;
   std::int32_t i = is_int ? static_cast<zu_int &>(argument).value : 0;
   float f = is_int ? 0.0f : static_cast<zu_float &>(argument).value;
-  float x = is_int ? static_cast<float>(i) : f;
+  float x = as_float(is_int, i, f);
   if (d.float_of_number != nullptr) {
     slot.setptr(new zu_float(d.float_of_number(x)));
   } else if (d.int_of_number != nullptr) {

@@ -36,13 +36,6 @@ class zu_assigncode : public zu_stmtcode {
   std::size_t past = 0;  // past the line end after the value, once known
 };
 
-// A number converted to a kind as every assignment converts it: a float
-// into an integer truncates and saturates, an integer into a float rounds.
-std::int32_t as_int(const zu_exprcode::number &n) { return n.is_int ? n.i : saturate_int32(n.d); }
-float as_float(const zu_exprcode::number &n) {
-  return n.is_int ? static_cast<float>(n.i) : static_cast<float>(n.d);
-}
-
 // The assignment from its kept form, in the order reading it takes: the
 // element selected, then the value computed, then stored. False, with
 // nothing done that reading the statement would not redo alike, where a
@@ -63,13 +56,15 @@ bool kept_assignment(zu_lex &lex, zu_tarvo &t) {
       return false;
     a->current = at;
     if (!c->value.run_number(n)) return false;
-    if (a->kind() == T_INT) a->set_int(at, as_int(n));
-    else a->set_float(at, as_float(n));
+    if (a->kind() == T_INT) a->set_int(at, as_int(n.is_int, n.i, n.single()));
+    else a->set_float(at, as_float(n.is_int, n.i, n.single()));
   } else {
     zu_var *target = c->scalar->value.get();
     if (target == nullptr || target->tag == T_STR || !c->value.run_number(n)) return false;
-    if (target->tag == T_INT) static_cast<zu_int *>(target)->value = as_int(n);
-    else static_cast<zu_float *>(target)->value = as_float(n);
+    if (target->tag == T_INT)
+      static_cast<zu_int *>(target)->value = as_int(n.is_int, n.i, n.single());
+    else
+      static_cast<zu_float *>(target)->value = as_float(n.is_int, n.i, n.single());
   }
   go_on(lex, t.passes_line_ends(false), c->value.end, c->past);
   return true;

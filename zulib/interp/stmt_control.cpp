@@ -117,6 +117,13 @@ class zu_gocode : public zu_stmtcode {
   std::size_t past = 0;  // past the line end at the label, once known
 };
 
+// The jump of a kept GOTO or GOSUB: to the label, and past the line end
+// there where the run may pass it.
+void go_to_label(zu_lex &lex, zu_tarvo &t, zu_gocode &c) {
+  go_on(lex, t.passes_line_ends(true), static_cast<std::size_t>(std::streamoff(c.label->position)),
+        c.past);
+}
+
 // The jump from its kept form; false, with nothing done, where a GOSUB
 // would fail (too deep, no memory for the return point): it is then read.
 bool kept_go(zu_lex &lex, zu_tarvo &t, bool subroutine) {
@@ -130,8 +137,7 @@ bool kept_go(zu_lex &lex, zu_tarvo &t, bool subroutine) {
       return false;  // nothing was pushed; reading the statement raises it
     }
   }
-  go_on(lex, t.passes_line_ends(true), static_cast<std::size_t>(std::streamoff(c->label->position)),
-        c->past);
+  go_to_label(lex, t, *c);
   return true;
 }
 
@@ -208,10 +214,8 @@ bool then_goto(zu_lex &lex, zu_tarvo &t, std::size_t at) {
     return false;
   auto *g = static_cast<zu_stmtcode *>(lex.code(id, USE_STATEMENT, t.label_changes));
   if (g == nullptr || g->which != zu_stmtcode::GO_FORM) return false;
-  auto *go = static_cast<zu_gocode *>(g);
   t.current_operator = op;
-  go_on(lex, t.passes_line_ends(true), static_cast<std::size_t>(std::streamoff(go->label->position)),
-        go->past);
+  go_to_label(lex, t, *static_cast<zu_gocode *>(g));
   return true;
 }
 
@@ -404,8 +408,9 @@ zu_var *stack_copy(zu_var *v, zu_int &i, zu_float &f) {
 }
 
 // The step added to a scalar number counter and the continuation test, as
-// the values' own operations do them, without making values. Integers
-// all three, the most common loop, take the short way.
+// the values' own operations do them, without making values; counter, step
+// and limit are numbers (the callers check). Integers all three, the most
+// common loop, take the short way.
 [[gnu::noinline]] bool step_mixed(zu_var *counter, zu_forfor &record);
 inline bool step_scalar(zu_var *counter, zu_forfor &record) {
   if (counter->tag == T_INT && record.step->tag == T_INT && record.limit->tag == T_INT) {
@@ -418,7 +423,7 @@ inline bool step_scalar(zu_var *counter, zu_forfor &record) {
 }
 
 bool step_mixed(zu_var *counter, zu_forfor &record) {
-  if (counter->tag == T_FLOAT && is_number(record.step) && is_number(record.limit)) {
+  if (counter->tag == T_FLOAT) {
     // A float counter: the sum in double rounded to single, as a float
     // plus any number is.
     float &c = static_cast<zu_float *>(counter)->value;
@@ -519,17 +524,19 @@ void stmt_goto(zu_lex &lex) { go(lex, false); }
 // rest of the GOSUB's line.
 void stmt_gosub(zu_lex &lex) { go(lex, true); }
 
-// Where the return point is a line end the memo knows, the run goes on
-// past it (and a label after it) as for a kept statement.
+// On a memoised text the run goes on past the line end at the return
+// point (and a label after it) as after a kept statement; the point
+// differs from call to call, so it is looked up each time.
 void stmt_return(zu_lex &lex) {
   zu_tarvo &t = *interp_of(lex);
   if (t.gosub_stack.empty()) raise(E_RETURN);
   zu_pos back = t.pop_return();
+  if (lex.memo_id_here() == zu_lexmemo::kNone) {
+    lex.jump(back);
+    return;
+  }
   std::size_t past = 0;
-  if (lex.memo_id_here() != zu_lexmemo::kNone && t.passes_line_ends(true))
-    past = lex.past_line_end(static_cast<std::size_t>(std::streamoff(back)));
-  if (past != 0) lex.resume_at(past);
-  else lex.jump(back);
+  go_on(lex, t.passes_line_ends(true), static_cast<std::size_t>(std::streamoff(back)), past);
 }
 
 // The program's data goes; execution continues with what follows. A file

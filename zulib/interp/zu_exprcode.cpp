@@ -3,6 +3,7 @@
 // double and rounded to single precision).
 #include "interp/zu_exprcode.h"
 
+#include "values/zu_arith.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_numeric.h"
@@ -11,9 +12,9 @@ namespace zu {
 
 bool zu_exprcode::run(zu_savewrapper &slot) const {
   number n;
-  if (!quick(n) && !run_steps(n)) return false;
+  if (!run_number(n)) return false;
   if (n.is_int) slot.setptr(new zu_int(n.i));
-  else slot.setptr(new zu_float(static_cast<float>(n.d)));
+  else slot.setptr(new zu_float(n.single()));
   return true;
 }
 
@@ -34,10 +35,8 @@ bool zu_exprcode::run_list_steps(unsigned *values, unsigned count) const {
 
 namespace {
 
-// A built-in's number argument, as its callback reads it.
-float argument(const zu_exprcode::number &n) {
-  return n.is_int ? static_cast<float>(n.i) : static_cast<float>(n.d);
-}
+// A number as a float: the argument of a built-in of one number.
+float float_of(const zu_exprcode::number &n) { return as_float(n.is_int, n.i, n.single()); }
 
 // Whether the active memory account could take `bytes` more now.
 bool room_for(std::uint64_t bytes) {
@@ -92,12 +91,12 @@ int zu_exprcode::execute(number *stack) const {
         if (top->d == 0.0) return -1;
         top[-1] = of_float(to_single(top[-1].d / top->d));
         break;
-      case CALL_FLOAT: top[-1] = of_float(o.v.float_fn(argument(top[-1]))); break;
-      case CALL_INT: top[-1] = of_int(o.v.int_fn(argument(top[-1]))); break;
+      case CALL_FLOAT: top[-1] = of_float(o.v.float_fn(float_of(top[-1]))); break;
+      case CALL_INT: top[-1] = of_int(o.v.int_fn(float_of(top[-1]))); break;
       case LENGTH_OF_TEXT: {
         number &n = top[-1];
         char text[kDirectText + 1];
-        unsigned length = o.v.text(n.is_int, n.i, n.is_int ? 0.0f : static_cast<float>(n.d), text);
+        unsigned length = o.v.text(n.is_int, n.i, n.single(), text);
         text[length] = '\0';
         // Reading the text makes a string value and gives its copy to the
         // length: both are counted, and where they would pass the memory

@@ -88,6 +88,7 @@ class zu_exprcode : public zu_lexcode {
     double d;
     std::int32_t i;
     bool is_int;
+    float single() const { return static_cast<float>(d); }  // a float's own value
   };
 
   // The value into the empty slot, computed as the values' own operations
@@ -101,12 +102,12 @@ class zu_exprcode : public zu_lexcode {
   // value; null where run would be false.
   zu_var *run_into(zu_int &i, zu_float &f) const {
     number n;
-    if (!quick(n) && !run_steps(n)) return nullptr;
+    if (!run_number(n)) return nullptr;
     if (n.is_int) {
       i.value = n.i;
       return &i;
     }
-    f.value = static_cast<float>(n.d);
+    f.value = n.single();
     return &f;
   }
   // The value as a number; false as for run.
@@ -114,7 +115,7 @@ class zu_exprcode : public zu_lexcode {
   // The value as a double, for a comparison; false as for run.
   bool run_wide(double &value) const {
     number n;
-    if (!quick(n) && !run_steps(n)) return false;
+    if (!run_number(n)) return false;
     value = n.d;
     return true;
   }

@@ -62,19 +62,24 @@ inline zu_var *arith(int op, zu_var *l, zu_var *r) {
   return holder;
 }
 
-// Stores number v into number target, converted to the target's kind as
-// assignment does: a float into an integer truncates (and saturates), an
-// integer into a float rounds to the nearest.
+// A number (an integer i, or else a float f) converted to an integer or a
+// float as assignment converts it: a float into an integer truncates (and
+// saturates), an integer into a float rounds to the nearest. A built-in of
+// one number reads an integer argument as as_float does.
+inline std::int32_t as_int(bool is_int, std::int32_t i, float f) {
+  return is_int ? i : saturate_int32(f);
+}
+inline float as_float(bool is_int, std::int32_t i, float f) {
+  return is_int ? static_cast<float>(i) : f;
+}
+
+// Stores number v into number target, converted to the target's kind.
 inline void assign_number(zu_var *target, zu_var *v) {
-  if (target->tag == T_INT) {
-    static_cast<zu_int *>(target)->value =
-        v->tag == T_INT ? static_cast<zu_int *>(v)->value
-                        : saturate_int32(static_cast<zu_float *>(v)->value);
-  } else {
-    static_cast<zu_float *>(target)->value =
-        v->tag == T_INT ? static_cast<float>(static_cast<zu_int *>(v)->value)
-                        : static_cast<zu_float *>(v)->value;
-  }
+  bool is_int = v->tag == T_INT;
+  std::int32_t i = is_int ? static_cast<zu_int *>(v)->value : 0;
+  float f = is_int ? 0.0f : static_cast<zu_float *>(v)->value;
+  if (target->tag == T_INT) static_cast<zu_int *>(target)->value = as_int(is_int, i, f);
+  else static_cast<zu_float *>(target)->value = as_float(is_int, i, f);
 }
 
 }  // namespace zu
