@@ -6,6 +6,7 @@ set -e
 cd "$(dirname "$0")/.."
 # Debian's emscripten runs its JavaScript tools with the node on PATH; the
 # modules they need (acorn) live in Debian's node folder.
+command -v emcc >/dev/null 2>&1 || scripts/deps-reach.sh
 NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_PATH
 if [ ! -f build/web/build.ninja ]; then

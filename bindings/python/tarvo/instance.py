@@ -5,6 +5,7 @@ import codecs
 import ctypes
 import dataclasses
 import os
+import re
 import sys
 import weakref
 
@@ -16,6 +17,22 @@ _FILE_ACCESS = {"all": 0, "none": 1, "readonly": 2}
 _KIND_NONE = 3
 _STRING = 2
 _INT = 1
+# Room for a string read in one go; a longer one is read again, whole.
+_STRING_GUESS = 4096
+_NAME = re.compile(rb"[ \t\f]*([A-Za-z][A-Za-z0-9_$%]*)")
+
+
+def _first_name(text):
+    """The first name of a variable named as program text, or b""."""
+    m = _NAME.match(text)
+    return m.group(1) if m else b""
+
+
+def _kind_of_name(name):
+    """A variable's kind follows from the last character of its name."""
+    if not name:
+        return None
+    return {ord("%"): _INT, ord("$"): _STRING}.get(name[-1], 0)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -364,14 +381,24 @@ class Instance:
         return name, idx, kind.value, length.value
 
     def __getitem__(self, key):
-        """The value of a variable or array element: int, float or str."""
-        name, idx, kind, length = self._lookup(key)
-        ok = ctypes.c_int(0)
-        h = self._h
+        """The value of a variable or array element: int, float or str. The
+        name's last character gives the kind, so that index expressions (which
+        may call host functions) are evaluated once."""
+        name, idx = self._target(key)
+        kind = _kind_of_name(name if idx is not None else _first_name(name))
+        if kind is None:
+            raise KeyError(key)
+        h, ok = self._handle(), ctypes.c_int(0)
         if kind == _STRING:
-            buf = ctypes.create_string_buffer(length + 1)
-            self._check(lib.zudll_readvar3n(h, name, buf, length + 1, idx, ctypes.byref(ok)))
-            value = self._str(buf.raw[:length])
+            buf = ctypes.create_string_buffer(_STRING_GUESS)
+            self._check(lib.zudll_readvar3n(h, name, buf, _STRING_GUESS, idx, ctypes.byref(ok)))
+            if ok.value and len(buf.value) == _STRING_GUESS - 1:
+                # Longer than the first guess: its length, then the whole text.
+                _, _, _, length = self._lookup(key)
+                buf = ctypes.create_string_buffer(length + 1)
+                self._check(lib.zudll_readvar3n(h, name, buf, length + 1, idx,
+                                                ctypes.byref(ok)))
+            value = self._str(buf.value)
         elif kind == _INT:
             v = ctypes.c_int(0)
             self._check(lib.zudll_readvar2(h, name, ctypes.byref(v), idx, ctypes.byref(ok)))

@@ -121,6 +121,7 @@ def test_a_host_function_re_enters_its_instance(inst, out):
     inst.load("DIM T(9)\nT(6) = 4.5\n", clear=False)
     inst.run()
     assert inst["T(SCALE(2))"] == 4.5
+    assert inst["CALLS%"] == 3, "an index expression is evaluated once"
 
 
 def test_a_function_replaced_or_removed_during_its_own_call(inst, out):

@@ -91,6 +91,7 @@ def test_input_is_read_from_the_given_text(out):
 
 @pytest.mark.parametrize("key, value", [
     ("F", 2.5), ("I%", -7), ("S$", "text with ü"), ("S$", ""), ("I%", 2**31 - 1),
+    ("S$", "y" * 4095), ("S$", "z" * 5000), ("A$B", 1.0),
 ])
 def test_variables_round_trip(inst, key, value):
     inst[key] = value
