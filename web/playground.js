@@ -18,6 +18,12 @@ const ui = {
 const SLICE_MS = 15;
 const FIRST_BUDGET = 2000;
 
+// Gives the tab back to the browser (input, drawing) and then runs the next
+// slice; a message, unlike a timer, is not held back after a few rounds.
+const nextSlice = new MessageChannel();
+nextSlice.port1.onmessage = () => slice();
+const yieldThenSlice = () => nextSlice.port2.postMessage(0);
+
 let M = null;            // the WebAssembly module
 let session = null;      // the running program's instance, while there is one
 let loadedText = '';     // the text the session runs
@@ -249,7 +255,7 @@ function slice() {
     case STOP.BUDGETEND:
       if (ms < SLICE_MS / 2 && budget < 1e8) budget *= 2;
       else if (ms > SLICE_MS * 2 && budget > 100) budget = Math.floor(budget / 2);
-      setTimeout(slice, 0);
+      yieldThenSlice();
       return;
     case STOP.ENDFILEEND:
     case STOP.ENDOPERATORDETECT:
@@ -277,7 +283,7 @@ function slice() {
         else askInput();
         return;
       }
-      if (kw === 'INPUT' && !userBreakBefore('INPUT')) { setTimeout(slice, 0); return; }
+      if (kw === 'INPUT' && !userBreakBefore('INPUT')) { yieldThenSlice(); return; }
       pause(`break before ${kw}`);
       return;
     }
