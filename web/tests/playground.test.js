@@ -6,6 +6,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 
@@ -140,6 +141,33 @@ test('stops a program that never ends, and the tab stays responsive', async () =
   const n = Number(/N%\s*(\d+)/.exec(row)[1]);
   assert.ok(n > 1000, `the program ran (${n} rounds)`);
   assert.strictEqual(await page.isDisabled('#stop'), true);
+});
+
+test('works from a static file server as well', async () => {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer((req, res) => {
+    const file = path.join(site, path.normalize(decodeURIComponent(req.url)).replace(/^[/\\]+/, '') || 'index.html');
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const served = await context.newPage();
+  try {
+    await served.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    await served.waitForSelector('body[data-ready="1"]', { timeout: 30000 });
+    await served.selectOption('#examples', 'hello.bas');
+    await served.click('#run');
+    await served.waitForFunction(() => /ended/.test(document.getElementById('status').textContent));
+    assert.match(await served.textContent('#console'), /Hello from Tarvo/);
+  } finally {
+    await served.close();
+    server.close();
+  }
 });
 
 test('shows an error at its line and column with the message', async () => {

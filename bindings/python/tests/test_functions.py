@@ -69,6 +69,19 @@ def test_a_python_exception_becomes_an_error_of_the_program(inst, out):
     assert out.getvalue().endswith("4\n")
 
 
+def test_an_exception_in_an_index_expression_the_host_reads(inst):
+    def BAD():
+        raise RuntimeError("in an index")
+    inst.register("BAD", BAD)
+    inst.create_array("T", 3)
+    with pytest.raises(TarvoError) as e:
+        inst["T(BAD())"]
+    assert e.value.code == 11 and isinstance(e.value.__cause__, RuntimeError)
+    with pytest.raises(TarvoError):
+        inst["T(BAD())"] = 1.0
+    assert inst["T(1)"] == 0.0
+
+
 def test_a_tarvo_error_raised_inside_keeps_its_code(inst):
     def CHECK(x):
         raise TarvoError(1)
@@ -80,7 +93,7 @@ def test_a_tarvo_error_raised_inside_keeps_its_code(inst):
 
 
 @pytest.mark.parametrize("kind, result", [
-    (int, "text"), (int, 2.5), (int, 2**40), (int, None), (float, "x"), (float, None),
+    (int, "text"), (int, b"x"), (int, 2.5), (int, 2**40), (int, None), (float, "x"), (float, None),
     (str, 5), (str, None), (str, "a\0b"), (float, 1e300),
 ])
 def test_a_result_of_the_wrong_kind_fails_the_call(inst, kind, result):
