@@ -4,6 +4,7 @@ functions, console and limits; and Stop, where and why a run returned."""
 import codecs
 import ctypes
 import dataclasses
+import numbers
 import os
 import re
 import sys
@@ -47,7 +48,7 @@ class Stop:
 
     @property
     def name(self):
-        return self.code.name
+        return getattr(self.code, "name", str(self.code))
 
     @property
     def finished(self):
@@ -285,7 +286,11 @@ class Instance:
             kw = lib.zudll_getcurrentoperatorname(h).decode("ascii")
         offset = lib.zudll_getinputptr(h)
         line, column = place_of(self._text, offset) if offset >= 0 else (0, 0)
-        return Stop(StopCode(stop.value), line, column, kw)
+        try:
+            code = StopCode(stop.value)
+        except ValueError:  # a stop code newer than this package
+            code = stop.value
+        return Stop(code, line, column, kw)
 
     def run_to_end(self):
         """Runs until the program finishes (going on after breaks, steps and
@@ -422,11 +427,13 @@ class Instance:
         if isinstance(value, (str, bytes, bytearray)):
             code = lib.zudll_writevar3(h, name, self._bytes(value, "value"), idx,
                                        ctypes.byref(ok))
-        elif isinstance(value, int):
+        elif isinstance(value, numbers.Integral):
+            value = int(value)
             if not _calls.INT_MIN <= value <= _calls.INT_MAX:
                 raise OverflowError(f"tarvo: {value} is beyond the 32-bit integers")
-            code = lib.zudll_writevar2(h, name, int(value), idx, ctypes.byref(ok))
-        elif isinstance(value, float):
+            code = lib.zudll_writevar2(h, name, value, idx, ctypes.byref(ok))
+        elif isinstance(value, numbers.Real):
+            value = float(value)
             if value == value and abs(value) != float("inf") and abs(value) > _calls.FLOAT_MAX:
                 raise OverflowError(f"tarvo: {value} is beyond the single-precision floats")
             code = lib.zudll_writevar1(h, name, value, idx, ctypes.byref(ok))

@@ -121,6 +121,13 @@ def test_array_elements_by_text_and_by_indices(inst):
     assert inst["M%", 2, 5] == 0 and inst.array_dims("M%") == (2, 5)
 
 
+def test_numbers_of_other_types(inst):
+    import fractions
+    inst["F"] = fractions.Fraction(1, 4)
+    inst["I%"] = True
+    assert (inst["F"], inst["I%"]) == (0.25, 1)
+
+
 def test_conversions_and_kind_errors(inst):
     inst["F"] = -2.7
     inst["I%"] = 0
