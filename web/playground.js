@@ -17,6 +17,9 @@ const ui = {
 // A slice aims at about this many milliseconds before the page yields.
 const SLICE_MS = 15;
 const FIRST_BUDGET = 2000;
+// What a program's data may hold, so that a runaway DIM or string fails with
+// error 83 instead of taking the tab's memory.
+const MEMORY_LIMIT = 64 * 1024 * 1024;
 
 // Gives the tab back to the browser (input, drawing) and then runs the next
 // slice; a message, unlike a timer, is not held back after a few rounds.
@@ -191,15 +194,23 @@ function start() {
   const code = session.load(loadedText);
   if (code !== 0) { fail(code); return false; }
   applyBreaks();
+  session.setMemoryLimit(MEMORY_LIMIT);
   budget = FIRST_BUDGET;
   pendingInput = false;
   return true;
 }
 
 function finish() {
-  if (session) session.close();
+  let broken = false;
+  try {
+    if (session) session.close();
+  } catch (e) {
+    broken = true;
+  }
   session = null;
   setState('edit');
+  // A module that failed is not used again: a fresh one is made.
+  if (broken) reloadModule();
 }
 
 function fail(code) {
@@ -247,7 +258,18 @@ function slice() {
     return;
   }
   const t0 = performance.now();
-  const r = session.run(budget);
+  let r;
+  try {
+    r = session.run(budget);
+  } catch (e) {
+    // The library reports every failure as a code; this is the module itself.
+    flushOut();
+    note(`the interpreter failed: ${e}`, 'fail');
+    session = null;
+    finish();
+    reloadModule();
+    return;
+  }
   const ms = performance.now() - t0;
   flushOut();
   if (r.code !== 0) { fail(r.code); return; }
@@ -388,9 +410,15 @@ wire();
 pick(TARVO_EXAMPLES.length ? TARVO_EXAMPLES[0].name : '');
 setState('edit');
 ui.run.disabled = ui.step.disabled = true;
-createTarvo().then((module) => {
-  M = module;
-  setState('edit');
-  setStatus('ready');
-  document.body.dataset.ready = '1';
-}, (err) => setStatus('the interpreter did not load: ' + err, true));
+function reloadModule() {
+  M = null;
+  ui.run.disabled = ui.step.disabled = true;
+  createTarvo().then((module) => {
+    M = module;
+    setState('edit');
+    setStatus('ready');
+    document.body.dataset.ready = '1';
+  }, (err) => setStatus('the interpreter did not load: ' + err, true));
+}
+
+reloadModule();

@@ -100,6 +100,9 @@ class TarvoSession {
 
   setStep(on) { this.M._zudll_setstep(this.h, on ? 1 : 0); }
 
+  // Bytes the program's data may hold (error 83 beyond); 0 for no limit.
+  setMemoryLimit(bytes) { this.M._zudll_setmemorylimit(this.h, bytes, 0); }
+
   setBreak(keyword, before, after) {
     return this.withText(keyword, (p) => {
       this.M._zudll_setoperatorbreak(this.h, p, before ? 1 : 0, after ? 1 : 0, this.out);

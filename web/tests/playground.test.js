@@ -184,5 +184,10 @@ test('shows an error at its line and column with the message', async () => {
   await page.click('#run');
   await untilStatus(/error 57/);
   assert.match(await consoleText(), /line 2, column 7: String do not have right quote/);
+  // A program that would take the tab's memory fails instead.
+  await setProgram('PRINT "big"\nDIM A$(16000000)\n');
+  await page.click('#run');
+  await untilStatus(/error 83/);
+  assert.match(await consoleText(), /line 2, column \d+: Memory limit exceeded/);
   assert.deepStrictEqual(errors, []);
 });
