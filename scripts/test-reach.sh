@@ -16,7 +16,7 @@ node --test web/tests/
 echo "=== python ==="
 # Debian's python3 with its setuptools, wheel and pytest, whatever python3
 # comes first on PATH; the environment sees Debian's packages.
-venv=build/python
+venv=$(pwd)/build/python
 if [ ! -x "$venv/bin/python" ]; then
   /usr/bin/python3 -m venv --system-site-packages "$venv"
 fi
