@@ -219,6 +219,7 @@ int call_back(ARGS) {
   UNUSED;
   nested_stop = 55;
   nested_rc = zudll_gosub(h, "100", &nested_stop);
+  if (zudll_skipline(h) != ZU_E_BUSY) nested_rc = -1;
   return 1;
 }
 

@@ -75,12 +75,9 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted) {
   if (c == nullptr) return 0;
   // From inside a callback the run below would go on in a destroyed instance.
   if (c->busy > 0) return kRefusedWhileBusy;
-  {
-    // The output function gets the line begun; it may use the instance as
-    // during a run, but not delete it.
-    busy_scope delivering(*c);
-    deliver_held_line(*c);
-  }
+  // The output function gets the line begun; it may use the instance as
+  // during a run, but not delete it.
+  deliver_held_line(*c);
   c = find_instance(h);  // the output function may have used the registry
   if (c == nullptr) return 0;
   unregister_found_instance();

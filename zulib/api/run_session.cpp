@@ -5,8 +5,12 @@
 
 namespace zu {
 
+// The output function is called as during a run: it may use the instance,
+// and a stream it replaces lives until the delivery is over.
 void deliver_held_line(zudll_control &c) {
-  if (c.function_output != nullptr) c.function_output->buffer().deliver_held();
+  if (c.function_output == nullptr || !c.function_output->buffer().holds_text()) return;
+  busy_scope delivering(c);
+  c.function_output->buffer().deliver_held();
 }
 
 bool flush_console_file(zudll_control &c) {

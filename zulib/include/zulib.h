@@ -409,7 +409,8 @@ ZULIB_API int zudll_run(zudll_handle h, int *stopcode);
  * the main program is inside replaces that loop's record: give handlers
  * counters of their own). The subroutine's own GOSUBs nest above the call's
  * return point; a RETURN with no GOSUB of the subroutine's left returns from
- * the call.
+ * the call, and the call's end is then the stop (a break after RETURN does
+ * not stop there first).
  *
  * A stop inside. When the call stops before its RETURN (codes 3, 4, 6, 7,
  * 8), it stays pending: the host may read variables and the place
