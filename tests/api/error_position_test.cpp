@@ -93,7 +93,7 @@ TEST_P(ErrorPosition, NamesTheLineAndColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorPosition, ::testing::ValuesIn(kCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // The place lasts until the next load or run, and only a failure sets it.
 TEST(ErrorPositionLifetime, ClearedByTheNextLoadOrRun) {

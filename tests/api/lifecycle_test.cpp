@@ -234,12 +234,18 @@ TEST(Lifecycle, ArbitraryBytesNeverCrash) {
     std::string text;
     std::size_t n = rng() % 200;
     for (std::size_t i = 0; i < n; ++i) {
-      unsigned r = rng();
+      auto r = static_cast<unsigned>(rng());
       text += (r & 7) == 0 ? static_cast<char>(r >> 8) : alphabet[(r >> 8) % (sizeof alphabet - 1)];
     }
-    if (a.load(text) != 0) continue;
+    // Every result is a documented one: a load gives 0 or an error code, a
+    // run a stop code (1..8, never 0 with success) or minus an error code.
+    int loaded = a.load(text);
+    ASSERT_TRUE(loaded >= 0 && loaded <= ZU_E_FILE_ACCESS) << "load gave " << loaded;
+    if (loaded != 0) continue;
     for (int i = 0; i < 50; ++i) {
       int s = a.run();
+      ASSERT_TRUE((s >= ZU_ENDFILEEND && s <= ZU_BUDGETEND) || (s < 0 && -s <= ZU_E_FILE_ACCESS))
+          << "run gave " << s << " for program:\n" << text;
       if (s <= 0 || s == 1 || s == 2) break;
     }
   }

@@ -255,9 +255,9 @@ TEST_P(ProgramTest, SameWithoutCaches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(program_names()),
-                         [](const ::testing::TestParamInfo<std::string> &info) {
+                         [](const ::testing::TestParamInfo<std::string> &param_info) {
                            std::string n =
-                               fs::relative(info.param, fs::path(TARVO_PROGRAMS_DIR).parent_path().parent_path())
+                               fs::relative(param_info.param, fs::path(TARVO_PROGRAMS_DIR).parent_path().parent_path())
                                    .string();
                            for (char &c : n)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -131,8 +131,8 @@ TEST_P(StatementError, RaisesItsCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, StatementError, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<error_case> &info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<error_case> &c) {
+                           return std::string(c.param.name);
                          });
 
 }  // namespace

@@ -161,20 +161,20 @@ TEST(Variables, KindConversions) {
   };
   auto read1 = [](zudll_handle h, const char *n) {
     float v;
-    int ok = 5;
-    int rc = zudll_readvar1(h, n, &v, nullptr, &ok);
-    return ok == 0 ? rc : -1;
+    int found = 5;
+    int rc = zudll_readvar1(h, n, &v, nullptr, &found);
+    return found == 0 ? rc : -1;
   };
   auto read2 = [](zudll_handle h, const char *n) {
-    int v, ok = 5;
-    int rc = zudll_readvar2(h, n, &v, nullptr, &ok);
-    return ok == 0 ? rc : -1;
+    int v, found = 5;
+    int rc = zudll_readvar2(h, n, &v, nullptr, &found);
+    return found == 0 ? rc : -1;
   };
   auto read3 = [](zudll_handle h, const char *n) {
     char b[16];
-    int ok = 5;
-    int rc = zudll_readvar3(h, n, b, nullptr, &ok);
-    return ok == 0 ? rc : -1;
+    int found = 5;
+    int rc = zudll_readvar3(h, n, b, nullptr, &found);
+    return found == 0 ? rc : -1;
   };
   for (Refused r : {Refused{read1, "S$"}, Refused{read2, "S$"}, Refused{read3, "F"},
                     Refused{read3, "I%"}})
