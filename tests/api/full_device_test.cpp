@@ -118,7 +118,7 @@ char spare[16];
 int redirect(ARGS) {
   UNUSED;
   switch (pari[0]) {
-    case 0: return zudll_setout(h, spare, sizeof spare);
+    case 0: return zudll_setout(h, spare, static_cast<int>(sizeof spare));
     case 1: return zudll_setoutfn(h, nullptr, nullptr);
     case 2: return zudll_setout1(h, "/dev/null");
     default: return zudll_flushout(h);
