@@ -64,4 +64,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/embed/host.c
     ${PROJECT_SOURCE_DIR}/examples/embed/host.cpp
     ${PROJECT_SOURCE_DIR}/examples/embed/callbacks.c
     ${PROJECT_SOURCE_DIR}/examples/embed/slices.c
+    ${PROJECT_SOURCE_DIR}/examples/embed/events.c
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

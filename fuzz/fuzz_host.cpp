@@ -95,6 +95,17 @@ const char *host_string_owned(zudll_handle h, const char *, const int *, const i
   return p;
 }
 
+// An output function: takes the text, and now and then acts on the instance
+// whose handle the user data holds, as a host function does.
+void take_output(void *userdata, const char *text, int length) {
+  if (length < 1 || text == nullptr) __builtin_trap();
+  zudll_handle h = *static_cast<zudll_handle *>(userdata);
+  if (input != nullptr && (input->byte() & 3) == 0) callback_action(h);
+}
+
+// Labels a program may have, and texts that are none.
+const char *const kLabels[] = {"10", "100", "20", "0100", "", "x", "1 0", "99999999999"};
+
 void read_string(zudll_handle h, const std::string &name, const unsigned *indices) {
   int length = -1, kind = 3, ok = 0;
   zudll_strlenvar(h, name.c_str(), &length, indices, &kind);
@@ -271,11 +282,50 @@ void call(zudll_handle h, fuzz::bytes &in) {
       break;
     }
     default: {
-      const unsigned *dims = nullptr;
-      int count = 0;
-      zudll_getarraysize(h, "ARR", &dims, &count);
-      std::string name = name_from(in);
-      zudll_strlenvar(h, name.c_str(), &value, nullptr, &kind);
+      switch (in.byte() % 8) {
+        case 0: {  // a subroutine by label, then maybe on with the run
+          std::uint8_t b = in.byte();
+          std::string label = b < 200 ? kLabels[b % 8] : in.text(8);
+          int rc = zudll_gosub(h, b == 255 ? nullptr : label.c_str(), &stop);
+          if (rc == 0 && stop != 9 && (in.byte() & 1)) zudll_run(h, &stop);
+          break;
+        }
+        case 1: {  // an error with the host's words, from anywhere
+          std::uint8_t b = in.byte();
+          std::string text = in.text(b & 1 ? 2000 : 16);
+          zudll_raiseerror(h, static_cast<int>(in.byte()) - 2, b & 2 ? nullptr : text.c_str());
+          zudll_getlastmessage(h);
+          break;
+        }
+        case 2: {  // output in whole lines, or in pieces, to a function
+          for (slot &sl : slots)
+            if (sl.h == h) {
+              if (in.byte() & 1) zudll_setoutlines(h, take_output, &sl.h);
+              else zudll_setoutfn(h, in.byte() & 1 ? take_output : nullptr, &sl.h);
+            }
+          break;
+        }
+        case 3:
+          zudll_flushout(h);
+          break;
+        case 4: {
+          int line = 0, column = 0;
+          zudll_getstoppos(h, &line, &column);
+          zudll_getstoppos(h, nullptr, nullptr);
+          break;
+        }
+        case 5:
+          zudll_skipline(h);
+          break;
+        default: {
+          const unsigned *dims = nullptr;
+          int count = 0;
+          zudll_getarraysize(h, "ARR", &dims, &count);
+          std::string name = name_from(in);
+          zudll_strlenvar(h, name.c_str(), &value, nullptr, &kind);
+          break;
+        }
+      }
       break;
     }
   }

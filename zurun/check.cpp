@@ -83,8 +83,11 @@ const char *message_text(int number) {
 void set_quiet(bool quiet) { quiet_mode = quiet; }
 
 void check_program(zudll_handle h, int code, const char *program) {
-  if (code != 0)
-    finish(h, zudll_getmessage(code), code, program);
+  // The last message: a host function's own words when it gave some.
+  if (code != 0) {
+    const char *text = zudll_getlastmessage(h);
+    finish(h, text[0] != '\0' ? text : zudll_getmessage(code), code, program);
+  }
 }
 
 void check(zudll_handle h, int code, int ok, int number) {

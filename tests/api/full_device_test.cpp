@@ -107,3 +107,78 @@ TEST_F(FullDevice, DeleteReportsLostOutputAndDeletes) {
 }
 
 }  // namespace
+
+// ---- the console file (zudll_setout1) on a device that refuses writes ----
+
+namespace {
+
+char spare[16];
+// What REDIRECT%(k) does while the run prints to the console file: the
+// call that replaces it (or writes it out) reports what it lost.
+int redirect(ARGS) {
+  UNUSED;
+  switch (pari[0]) {
+    case 0: return zudll_setout(h, spare, static_cast<int>(sizeof spare));
+    case 1: return zudll_setoutfn(h, nullptr, nullptr);
+    case 2: return zudll_setout1(h, "/dev/null");
+    default: return zudll_flushout(h);
+  }
+}
+
+}  // namespace
+
+TEST_F(FullDevice, ConsoleFileReportsLostOutputAtEachEnding) {
+  // The run: what the file holds is written as the run returns.
+  {
+    apitest::Host host;
+    ASSERT_EQ(zudll_setout1(host.h, "/dev/full"), 0);
+    ASSERT_EQ(host.load("PRINT 1\nX = 1\n"), 0);
+    EXPECT_EQ(host.run(), -81);
+    EXPECT_EQ(host.f("X"), 1.0f);  // the program ran to its end
+    EXPECT_STREQ(zudll_getlastmessage(host.h), "Error wrire to output stream");
+    EXPECT_EQ(host.run(), ZU_ENDFILEEND);  // reported once
+  }
+  // The PRINT that could not be written: more than the file's buffer.
+  {
+    apitest::Host host;
+    ASSERT_EQ(zudll_setout1(host.h, "/dev/full"), 0);
+    ASSERT_EQ(host.load("S$ = \"\"\nFOR I% = 1 TO 4095\nS$ = S$ + \"x\"\nNEXT I%\n"
+                        "FOR I% = 1 TO 100\nPRINT S$\nNEXT I%\n"),
+              0);
+    EXPECT_EQ(host.run(), -81);
+    EXPECT_LT(host.i("I%"), 100);
+    int line = 0, column = 0;
+    zudll_geterrorpos(host.h, &line, &column);
+    EXPECT_EQ(line, 6);
+  }
+  // The calls that replace the console file, or write it out, during a run.
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    apitest::Host host;
+    int replaced = 0;
+    ASSERT_EQ(zudll_setfun2(host.h, "REDIRECT%", redirect, &replaced), 0);
+    ASSERT_EQ(zudll_setout1(host.h, "/dev/full"), 0);
+    ASSERT_EQ(host.load("PRINT 1\nR% = REDIRECT%(" + std::to_string(k) + ")\n"), 0);
+    EXPECT_EQ(host.run(), ZU_ENDFILEEND);  // reported by the call, once
+    EXPECT_EQ(host.i("R%"), 81);
+  }
+  // zudll_delete: an error ended the run before the file was written out.
+  {
+    zudll_handle h = zudll_create();
+    ASSERT_EQ(zudll_setout1(h, "/dev/full"), 0);
+    ASSERT_EQ(zudll_load1(h, "PRINT 1\nX = 1 / 0\n", 0, 1), 0);
+    int stop = 0, deleted = 0;
+    EXPECT_EQ(zudll_run(h, &stop), 1);
+    EXPECT_EQ(zudll_delete(h, &deleted), 81);
+    EXPECT_EQ(deleted, 1);
+  }
+  // zudll_setout1 between runs, after the same error.
+  {
+    apitest::Host host;
+    ASSERT_EQ(zudll_setout1(host.h, "/dev/full"), 0);
+    ASSERT_EQ(host.load("PRINT 1\nX = 1 / 0\n"), 0);
+    EXPECT_EQ(host.run(), -1);
+    EXPECT_EQ(zudll_setout1(host.h, "/dev/null"), 81);
+    EXPECT_EQ(zudll_setout1(host.h, "/dev/null"), 0);
+  }
+}

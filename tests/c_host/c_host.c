@@ -1,7 +1,9 @@
 /* c_host.c - a host in plain C: two instances, one stepped through a program
  * of comments and breakpoint marks, deleted, while the other keeps working;
  * a host function and variables reached by name from C; user data, an
- * output function and a host function that fails the program. */
+ * output function and a host function that fails the program; handlers
+ * called by label, whole lines, errors in the host's words, the place of a
+ * stop and going on after an error. */
 #include <stdio.h>
 #include <string.h>
 
@@ -95,6 +97,44 @@ static void host_context(void) {
   check(zudll_delete(h, &deleted) == ZU_E_OK && deleted == 1, "delete the context instance");
 }
 
+/* NEAR%(n): fails in the host's words for n above 9. */
+static int near(zudll_handle h, const char *argtext, const int *descrf, const int *descri,
+                const int *descrc, const float *parf, const int *pari, const char *parc) {
+  (void)argtext, (void)descrf, (void)descrc, (void)parf, (void)parc;
+  if (descri[0] != 1 || pari[0] > 9) zudll_raiseerror(h, ZU_E_BUILTIN_ARGS, "NEAR%: too far");
+  return 0;
+}
+
+static void handlers(void) {
+  static const char program[] =
+      "N% = 0\n@PRINT \"main\"\nGOTO 900\n100 N% = N% + 1\nPRINT \"n=\"; N%;\n"
+      "PRINT \".\"\nRETURN\n200 NEAR%(D%)\nRETURN\n900 PRINT \"end\"\nX = 1 / 0\nPRINT \"on\"\n";
+  struct c_session s;
+  int stop = -1, replaced = 0, line = 0, column = 0, ok = 0, deleted = 0;
+  zudll_handle h = zudll_create();
+  memset(&s, 0, sizeof s);
+  check(zudll_setoutlines(h, take_output, &s) == ZU_E_OK, "output in lines");
+  check(zudll_setfun2(h, "NEAR%", near, &replaced) == ZU_E_OK, "register NEAR%");
+  check(zudll_load1(h, program, 0, 1) == ZU_E_OK, "load the handlers program");
+  check(zudll_gosub(h, "999", &stop) == ZU_E_NO_LABEL && stop == 0, "no such label");
+  check(zudll_gosub(h, "x", &stop) == ZU_E_GOTO_LABEL && stop == 0, "no label text");
+  check(zudll_run(h, &stop) == 0 && stop == ZU_BREAKPOINTEND, "main stops at its mark");
+  check(zudll_getstoppos(h, &line, &column) == 0 && line == 2 && column == 2, "the mark's place");
+  check(zudll_gosub(h, "100", &stop) == 0 && stop == ZU_RETURNEND, "the handler returns");
+  check(strcmp(s.printed, "n=1.\n") == 0, "one whole line");
+  zudll_writevar2(h, "D%", 12, NULL, &ok);
+  check(zudll_gosub(h, "200", &stop) == ZU_E_BUILTIN_ARGS && stop == 0, "the handler fails");
+  check(strcmp(zudll_getlastmessage(h), "NEAR%: too far") == 0, "in the host's words");
+  check(zudll_skipline(h) == ZU_E_BUSY, "a failed call leaves nothing to skip");
+  check(zudll_getstoppos(h, &line, &column) == 0 && line == 8, "the error's place");
+  check(zudll_run(h, &stop) == ZU_E_DIVIDE_BY_ZERO, "the main program goes on to its error");
+  check(zudll_skipline(h) == ZU_E_OK, "skip the failed line");
+  check(zudll_run(h, &stop) == 0 && stop == ZU_ENDFILEEND, "and end");
+  check(strcmp(s.printed, "n=1.\nmain\nend\non\n") == 0, "the main program's lines");
+  check(zudll_flushout(h) == ZU_E_OK, "nothing held");
+  check(zudll_delete(h, &deleted) == ZU_E_OK && deleted == 1, "delete the handlers instance");
+}
+
 int main(void) {
   static const char program[] = "REM one\nREM two\n@REM three\n";
   static const char other[] = "REM other\n";
@@ -135,6 +175,7 @@ int main(void) {
 
   variables_and_functions();
   host_context();
+  handlers();
   if (failures == 0) printf("c_host: all checks passed\n");
   return failures == 0 ? 0 : 1;
 }

@@ -20,7 +20,7 @@ for f in "$libdir/libzulib.so" "$libdir/libzulib.so.1" "$libdir/libzulib.a" incl
          "$libdir/cmake/zulib/zulibConfig.cmake" "$libdir/cmake/zulib/zulibConfigVersion.cmake" \
          bin/zurun share/man/man1/zurun.1 "$doc/LICENSE" "$doc/CHANGELOG.md" \
          "$doc/embedding.md" "$doc/examples/host.c" "$doc/examples/host.cpp" \
-         "$doc/examples/callbacks.c"; do
+         "$doc/examples/callbacks.c" "$doc/examples/events.c"; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -L "$prefix/$libdir/libzulib.so" ] || fail "libzulib.so is no link"
@@ -63,6 +63,17 @@ pc_libdir=$(pkg-config --variable=libdir zulib)
 cc -std=c99 -Wall -Wextra -pedantic -Werror $cflags "$host" \
     $(pkg-config --cflags --libs zulib) -Wl,-rpath,"$pc_libdir" -o "$prefix/host_pc"
 check_host "$prefix/host_pc" "install host: 42, zulib $version"
+# The installed event loop example calls the program's handlers by label.
+# shellcheck disable=SC2046,SC2086
+cc -std=c99 -Wall -Wextra -pedantic -Werror $cflags "$prefix/$doc/examples/events.c" \
+    $(pkg-config --cflags --libs zulib) -Wl,-rpath,"$pc_libdir" -o "$prefix/events_pc"
+check_host "$prefix/events_pc" '> ready
+> click 1 at 10,20
+> key a
+handler 100 failed at 6:11: INSIDE%: x = 900 is off the window
+> click 2 at 30,40
+> key q
+5 events, 2 clicks'
 # shellcheck disable=SC2046,SC2086
 cc -std=c99 -Wall -Wextra -pedantic -Werror $cflags "$example" \
     $(pkg-config --cflags --libs zulib) -Wl,-rpath,"$pc_libdir" -o "$prefix/example_pc"

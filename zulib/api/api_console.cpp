@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "api/registry.h"
+#include "api/run_session.h"
 
 using namespace zu;
 
@@ -21,15 +21,36 @@ void attach_console_input(zu_tarvo &t, std::istream *s) {
   t.input_lexer.attach(s);
 }
 
+// What the console held for the output it is leaving is written out first:
+// the line begun for an output function, the console file's buffer. False
+// when the console file lost output (not reported before).
+bool settle_console(zudll_control &c) {
+  deliver_held_line(c);
+  return flush_console_file(c);
+}
+
 // Makes `fresh` the console's output in `slot`'s place. A PRINT interrupted
 // by a callback still writes to the old stream, which lives until the run
-// returns.
+// returns. Returns 0, or 81 when the console file it leaves lost output.
 template <class Stream>
-void redirect_output(zudll_control &c, std::unique_ptr<Stream> &slot,
-                     std::unique_ptr<Stream> fresh) {
+int redirect_output(zudll_control &c, std::unique_ptr<Stream> &slot,
+                    std::unique_ptr<Stream> fresh) {
+  bool written = settle_console(c);
   c.reserve_retirement();
   c.interpreter->output_stream = fresh.get();
   c.retire(std::exchange(slot, std::move(fresh)));
+  if (!written) raise(E_WRITE_STREAM);
+  return 0;
+}
+
+int redirect_to_function(zudll_handle h, zudll_outfn fn, void *userdata, bool lines) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  // The output function itself may replace its stream while it writes.
+  return barrier([&] {
+    redirect_output(*c, c->function_output,
+                    std::make_unique<zu_outfnstream>(fn, userdata, lines));
+  });
 }
 
 }  // namespace
@@ -45,12 +66,17 @@ ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size) {
 }
 
 ZULIB_API int zudll_setoutfn(zudll_handle h, zudll_outfn fn, void *userdata) {
+  return redirect_to_function(h, fn, userdata, false);
+}
+
+ZULIB_API int zudll_setoutlines(zudll_handle h, zudll_outfn fn, void *userdata) {
+  return redirect_to_function(h, fn, userdata, true);
+}
+
+ZULIB_API int zudll_flushout(zudll_handle h) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
-  // The output function itself may replace its stream while it writes.
-  return barrier([&] {
-    redirect_output(*c, c->function_output, std::make_unique<zu_outfnstream>(fn, userdata));
-  });
+  return settle_console(*c) ? 0 : E_WRITE_STREAM;
 }
 
 ZULIB_API int zudll_setin(zudll_handle h, const char *text, int size) {
@@ -68,11 +94,13 @@ ZULIB_API int zudll_setout1(zudll_handle h, const char *filename) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
   return barrier([&] {
-    if (c->output_file.is_open()) c->output_file.close();
+    deliver_held_line(*c);
+    bool written = close_console_file(*c);
     c->output_file.clear();
     if (filename != nullptr) c->output_file.open(filename, std::ios::out | std::ios::trunc);
     if (!c->output_file.is_open()) c->output_file.setstate(std::ios::failbit);
     c->interpreter->output_stream = &c->output_file;
+    if (!written) raise(E_WRITE_STREAM);
   });
 }
 
@@ -159,6 +187,20 @@ ZULIB_API int zudll_geterrorpos(zudll_handle h, int *line, int *column) {
   const zu_text_point &e = c->interpreter->error_point;
   if (line) *line = e.line;
   if (column) *column = e.line > 0 ? e.column : 0;
+  return 0;
+}
+
+// After an error its place; else the first lexeme the next run reads, found
+// from the position the last run or load saved.
+ZULIB_API int zudll_getstoppos(zudll_handle h, int *line, int *column) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  zu_tarvo &t = *c->interpreter;
+  zu_text_point p = t.error_point;
+  if (p.line <= 0 && c->current_source != nullptr && t.program_lexer.stream() != nullptr)
+    p = locate(*c->current_source, t.program_lexer.rewind_position(), t.saved_position);
+  if (line) *line = p.line > 0 ? p.line : 0;
+  if (column) *column = p.line > 0 ? p.column : 0;
   return 0;
 }
 

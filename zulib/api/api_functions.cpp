@@ -1,6 +1,7 @@
 // api_functions.cpp - exported functions that register, replace and remove
 // host functions, allocate memory the library may free, and walk string blocks.
 #include <memory>
+#include <string>
 
 #include "api/registry.h"
 
@@ -84,6 +85,22 @@ ZULIB_API int zudll_seterror(zudll_handle h, int code) {
   if (!calls.active()) return kNoCallToFail;
   calls.ask(code);
   return 0;
+}
+
+// The text is copied now, cut at its first line end and to kMaxErrorText
+// characters; an empty one leaves the code's own message.
+ZULIB_API int zudll_raiseerror(zudll_handle h, int code, const char *text) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  if (code < 1 || code >= kErrorCount) return kBadErrorCode;
+  zu_host_calls &calls = c->interpreter->host_calls;
+  if (!calls.active()) return kNoCallToFail;
+  return barrier([&] {
+    std::size_t n = 0;
+    if (text != nullptr)
+      while (n < kMaxErrorText && text[n] != '\0' && text[n] != '\n' && text[n] != '\r') ++n;
+    calls.ask(code, std::string(text != nullptr ? text : "", n));
+  });
 }
 
 ZULIB_API char *zudll_new(int size) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "api/registry.h"
+#include "api/run_session.h"
 
 using namespace zu;
 
@@ -75,9 +75,16 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted) {
   if (c == nullptr) return 0;
   // From inside a callback the run below would go on in a destroyed instance.
   if (c->busy > 0) return kRefusedWhileBusy;
+  // The output function gets the line begun; it may use the instance as
+  // during a run, but not delete it.
+  deliver_held_line(*c);
+  c = find_instance(h);  // the output function may have used the registry
+  if (c == nullptr) return 0;
   unregister_found_instance();
-  // The channels are closed here, where their last write can be reported.
+  // The channels and the console file are closed here, where their last
+  // write can be reported.
   bool written = c->interpreter->files.close_all();
+  written = close_console_file(*c) && written;
   delete c;
   if (deleted) *deleted = 1;
   return written ? 0 : E_WRITE_STREAM;
@@ -88,7 +95,8 @@ ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {
   if (c == nullptr) return E_READ_STREAM;
   // A load replaces the text and tables the interrupted statement is using.
   if (c->busy > 0) return kRefusedWhileBusy;
-  return barrier([&] {
+  c->error_skippable = false;
+  return noting_barrier(*c, [&] {
     // The file is read whole: the program is re-read on every execution, and
     // memory is the fastest place to re-read it from. A file that cannot be
     // opened gives an empty program.
@@ -110,7 +118,8 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
   if (c->busy > 0) return kRefusedWhileBusy;
-  return barrier([&] {
+  c->error_skippable = false;
+  return noting_barrier(*c, [&] {
     // A copy: the program is re-read on every run, and the lexeme memo
     // needs a text that cannot change under it.
     std::string copy;
@@ -136,14 +145,30 @@ ZULIB_API int zudll_run(zudll_handle h, int *stopcode) {
     return kRefusedWhileBusy;
   }
   zu_tarvo *t = c->interpreter.get();
-  int code = 0;
-  int rc = barrier([&] {
-    busy_scope running(*c);
-    zu_meter_scope metering(t->meter);
-    code = t->run();
+  return run_session(*c, stopcode, [&](bool &ran) {
+    ran = true;
+    return t->run();
   });
-  if (stopcode) *stopcode = (rc == 0 && code >= ENDFILEEND && code <= BUDGETEND) ? code : 0;
-  return rc;
+}
+
+// The error's place is known and the program is there; the rest of that
+// line is passed over as the lexer reads it.
+ZULIB_API int zudll_skipline(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  if (c->busy > 0 || !c->error_skippable) return kRefusedWhileBusy;
+  zu_tarvo &t = *c->interpreter;
+  return barrier([&] {
+    zu_lex &lex = t.program_lexer;
+    lex.seek(t.error_point.lexeme);
+    int k = lex.next();
+    if (k != LK_EOL && k != LK_EOT) lex.skip_line();
+    lex.back_to_lexeme_start();
+    t.saved_position = lex.tell();
+    t.stop_code = 0;
+    t.error_point = zu_text_point{};
+    c->error_skippable = false;
+  });
 }
 
 ZULIB_API int zudll_setuserdata(zudll_handle h, void *userdata) {
@@ -194,6 +219,13 @@ ZULIB_API const char *zudll_getcurrentoperatorname(zudll_handle h) {
 }
 
 ZULIB_API const char *zudll_getmessage(int code) { return error_message(code); }
+
+ZULIB_API const char *zudll_getlastmessage(zudll_handle h) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr || c->last_error == 0) return "";
+  if (!c->last_error_text.empty()) return c->last_error_text.c_str();
+  return error_message(c->last_error);
+}
 
 ZULIB_API int zudll_getstarttime(zudll_handle h) {
   zu_tarvo *t = live(h);

@@ -55,6 +55,9 @@ class zudll_control {
   std::unique_ptr<zu_outfnstream> function_output;  // the console of zudll_setoutfn
   std::unique_ptr<zu_memistream> memory_input;
   std::ofstream output_file;
+  // The console file's lost output has been reported (81) once; a fresh
+  // zudll_setout1 starts over.
+  bool output_file_reported = false;
   std::ifstream input_file;
   // What a callback replaced while the interrupted statement may still use
   // it; emptied when the outermost busy operation ends.
@@ -63,6 +66,14 @@ class zudll_control {
   std::unique_ptr<zu_tarvo> interpreter;
   // The host's own pointer (zudll_setuserdata); never used by the library.
   void *userdata = nullptr;
+  // The code of the last load or run that failed, 0 when it succeeded, and
+  // the text a host function gave with it (zudll_raiseerror; empty: the
+  // code's own message).
+  int last_error = 0;
+  std::string last_error_text;
+  // The last run failed in the main program and left it at the error's
+  // place, from where zudll_skipline may move it on.
+  bool error_skippable = false;
   // Operations in progress that may call back into the host: runs and names
   // resolved through program text (their index expressions call functions).
   int busy = 0;

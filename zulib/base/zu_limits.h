@@ -33,4 +33,15 @@ inline constexpr int kMaxExpressionDepth = 256;
 // instead of eating the host's memory; no sane program nests this deep.
 inline constexpr unsigned kMaxGosubDepth = 1000000;
 
+// A host's own error text (zudll_raiseerror) keeps at most this many
+// characters and ends at its first line end: it is one line of a report
+// such as "PROGRAM:LINE:COLUMN: MESSAGE", not a place to store data.
+inline constexpr unsigned kMaxErrorText = 1023;
+
+// A line held for an output function that takes whole lines
+// (zudll_setoutlines) is handed over in pieces of this many bytes once it
+// grows longer, so that a program printing without line ends cannot make
+// the library hold more.
+inline constexpr unsigned kMaxHeldLine = 65536;
+
 }  // namespace zu

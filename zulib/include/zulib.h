@@ -56,7 +56,8 @@
  * contact your dealer"; besides these refusals only zudll_seterror outside
  * a host function returns it, and a host function may raise it itself)
  * and change nothing. Refused while busy: zudll_delete, zudll_load,
- * zudll_load1, zudll_run, zudll_gettypenextlex, zudll_restoreinputpointer,
+ * zudll_load1, zudll_run, zudll_gosub, zudll_skipline,
+ * zudll_gettypenextlex, zudll_restoreinputpointer,
  * zudll_clrtabl, zudll_clrtablfun, and zudll_createarray of a name that is
  * already an array. Everything else works during a callback, including
  * registering, replacing and deleting host functions (even the one being
@@ -109,7 +110,8 @@ enum zu_stop_code {
   ZU_NOLOADEND = 5,           /* nothing is loaded */
   ZU_BREAKBEFOREOPERATOR = 6, /* break before a statement keyword */
   ZU_BREAKAFTEROPERATOR = 7,  /* break after a statement keyword */
-  ZU_BUDGETEND = 8            /* the statement budget is spent (zudll_setbudget) */
+  ZU_BUDGETEND = 8,           /* the statement budget is spent (zudll_setbudget) */
+  ZU_RETURNEND = 9            /* the subroutine zudll_gosub called has returned */
 };
 
 /* Error codes, each with its fixed message (zudll_getmessage). Codes marked
@@ -290,9 +292,11 @@ typedef const char *(*zudll_userfun3)(zudll_handle h, const char *argtext, const
                                       const float *parf, const int *pari, const char *parc);
 
 /*
- * Output functions (zudll_setoutfn). The library calls fn(userdata, text,
- * length) with each piece of text PRINT writes to the console, the moment it
- * is written: `length` bytes at `text` (length >= 1), not NUL-terminated.
+ * Output functions (zudll_setoutfn, zudll_setoutlines). The library calls
+ * fn(userdata, text, length) with each piece of text PRINT writes to the
+ * console, the moment it is written (zudll_setoutfn), or with each whole
+ * line (zudll_setoutlines): `length` bytes at `text` (length >= 1), not
+ * NUL-terminated.
  * `text` is the library's and valid only during the call; copy what you
  * keep. `userdata` is the pointer given to zudll_setoutfn. The function is called during zudll_run
  * on the run's thread; it may use the interface on the instance as a host
@@ -315,13 +319,16 @@ typedef void (*zudll_outfn)(void *userdata, const char *text, int length);
  * reference mode, for checking). */
 ZULIB_API zudll_handle zudll_create(void);
 
-/* Destroys an instance and everything it owns: closes its files (their
- * output complete), forgets its variables and functions. Afterwards the
- * handle is unknown to every function. Returns 0 with *deleted = 1 when h was
- * live, 0 with *deleted = 0 for 0 or an unknown handle (harmless; other
- * instances are untouched). Returns 81 "Error wrire to output stream" with
- * *deleted = 1 when a file channel's final write failed (a full disk, say):
- * the instance is gone all the same, but output the program wrote was lost.
+/* Destroys an instance and everything it owns: hands a line begun to an
+ * output function of zudll_setoutlines, closes its files and its console
+ * file (their output complete), forgets its variables and functions.
+ * Afterwards the handle is unknown to every function. Returns 0 with
+ * *deleted = 1 when h was live, 0 with *deleted = 0 for 0 or an unknown
+ * handle (harmless; other instances are untouched). Returns 81 "Error wrire
+ * to output stream" with *deleted = 1 when a file channel's or the console
+ * file's final write failed (a full disk, say) and no call reported that
+ * loss before: the instance is gone all the same, but output the program
+ * wrote was lost.
  * From inside a callback on h it is refused: 15 with *deleted = 0; delete
  * after zudll_run has returned. */
 ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
@@ -362,14 +369,88 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
  *                             it has not run (the next run runs it);
  *   7 ZU_BREAKAFTEROPERATOR   the statement just run had break-after;
  *   8 ZU_BUDGETEND            the run executed the statement budget set with
- *                             zudll_setbudget; the next statement has not run.
+ *                             zudll_setbudget; the next statement has not run;
+ *   9 ZU_RETURNEND            the subroutine a zudll_gosub called, and left
+ *                             pending at one of the stops above, has returned
+ *                             (see zudll_gosub).
  * After 3, 4, 6, 7 and 8 the next run continues where this one stopped.
  * An error ends the run: its code (1..84) is returned and *stopcode is 0;
  * what the failing statement did before the error stays done, and a further
- * run goes on from wherever the error left the program (load again to start
- * over). Returns 9 for an unknown handle (stop code untouched), and 15 with
- * *stopcode = 0 when called from inside a callback (runs do not nest). */
+ * run goes on from wherever the error left the program (zudll_skipline
+ * moves it on to the next line; load again to start over).
+ * As the run returns, the console file (zudll_setout1) has its output
+ * written; when that write fails, or a write to it failed unreported during
+ * the run, a run that would have succeeded returns 81 with *stopcode 0 (the
+ * program stands where it stopped; the loss is reported once). After stop
+ * codes 1, 2 and 5 and after an error, an output function of
+ * zudll_setoutlines gets the line begun. Returns 9 for an unknown handle
+ * (stop code untouched), and 15 with *stopcode = 0 when called from inside a
+ * callback (runs do not nest). */
 ZULIB_API int zudll_run(zudll_handle h, int *stopcode);
+
+/* Calls the loaded program's subroutine at `label` (its decimal text exactly
+ * as the program writes it at the start of a line: "100"; "0100" is another
+ * label) as a GOSUB would, and runs it until its matching RETURN has run:
+ * returns 0 with *stopcode = 9 (ZU_RETURNEND). It is an event handler's
+ * call: the program's variables (zudll_writevar1.. before, zudll_readvar1..
+ * after) are its arguments and results. Everything a run obeys applies
+ * inside it: breakpoint marks, step mode, keyword breaks, the budget, the
+ * memory limit, the file access; it returns the same stop codes and errors
+ * as zudll_run, and settles the console output as zudll_run does.
+ *
+ * The main program. Before the call the program stands where its last run
+ * (or load) left it; the call saves that place (the read position, and the
+ * stop before a keyword that the next run will run), pushes its own return
+ * point on the GOSUB stack above the program's, and puts the place back
+ * when its RETURN has run, so that the next zudll_run goes on exactly where
+ * the main program stopped. The call shares everything else with the
+ * program, as a GOSUB does: variables, arrays, file channels, DATA
+ * position, and FOR loops (a handler that runs FOR on the counter of a loop
+ * the main program is inside replaces that loop's record: give handlers
+ * counters of their own). The subroutine's own GOSUBs nest above the call's
+ * return point; a RETURN with no GOSUB of the subroutine's left returns from
+ * the call, and the call's end is then the stop (a break after RETURN does
+ * not stop there first).
+ *
+ * A stop inside. When the call stops before its RETURN (codes 3, 4, 6, 7,
+ * 8), it stays pending: the host may read variables and the place
+ * (zudll_getstoppos), and zudll_run goes on with the subroutine; the run in
+ * which its RETURN runs returns stop code 9, and the next zudll_run goes on
+ * with the main program. zudll_gosub on a pending call calls a subroutine
+ * inside it: calls nest, each returning to where the one below stood.
+ * An error inside the call ends it: zudll_gosub (or the zudll_run that went
+ * on with it) returns the error with *stopcode = 0, zudll_geterrorpos and
+ * zudll_getlastmessage tell where and why, the subroutine's GOSUB returns
+ * are dropped and the program stands where it stood before the call, ready
+ * for the next call or run (zudll_skipline has nothing to skip). END inside
+ * ends the program: stop code 2, no call pending. STOP, a load and
+ * zudll_clrtabl empty the GOSUB stack and so forget pending calls with their
+ * saved places: the run goes on from where it is.
+ *
+ * Returns 0 (stop code in *stopcode); 5 as *stopcode when nothing is loaded;
+ * 9 for an unknown handle (stopcode untouched); 16 "Missing label in GOTO or
+ * GOSUB operator (label must be decimal number)" for a null, empty or
+ * non-decimal label and 12 "Label not present in GOTO or GOSUB" for a label
+ * the program does not have (both with *stopcode = 0, nothing run and
+ * nothing changed; after an END or STOP the program has no labels until it
+ * is loaded again); 11 when the GOSUB stack is 1000000 deep; 83 when the
+ * return point passes the memory limit; 15 with *stopcode = 0 from inside a
+ * callback (a host function or output function cannot call a subroutine:
+ * the statement in progress owns the program's place); any error of the
+ * subroutine's statements. The label text is read during the call only. */
+ZULIB_API int zudll_gosub(zudll_handle h, const char *label, int *stopcode);
+
+/* Goes on after an error: when the last zudll_run failed in the main
+ * program, moves the program to the end of the line where the error arose
+ * (zudll_geterrorpos), so that the next run goes on with the next line.
+ * What the failed statement did stays done; variables, FOR loops and GOSUB
+ * returns are as the error left them. Clears the error's place (as a
+ * successful run would: zudll_geterrorpos gives 0 0 and zudll_getstoppos
+ * the new place). Returns 0; 9 for an unknown handle; 15 when there is no
+ * such error to go on from (the last load or run succeeded, it was a load,
+ * the error ended a zudll_gosub call, or zudll_skipline already moved on)
+ * and from inside a callback, changing nothing. */
+ZULIB_API int zudll_skipline(zudll_handle h);
 
 /* One pointer per instance for the host's own use (its session object, say),
  * typically fetched with zudll_getuserdata(h) inside a host function. The
@@ -407,6 +488,14 @@ ZULIB_API const char *zudll_getcurrentoperatorname(zudll_handle h);
 /* The message of an error code 0..84 (0 is "End programm OK"); any other
  * code gives "Unknown error code". The text is static and read-only. */
 ZULIB_API const char *zudll_getmessage(int code);
+
+/* The message of the last failed zudll_load, zudll_load1, zudll_run or
+ * zudll_gosub of h: the text a host function gave with zudll_raiseerror, or
+ * else zudll_getmessage of the code; "" when that load or run succeeded,
+ * before any, and for an unknown handle. The text is the library's,
+ * read-only, and valid until the next load, run or call of h, or its
+ * deletion. */
+ZULIB_API const char *zudll_getlastmessage(zudll_handle h);
 
 /* The time (seconds since 1970-01-01 UTC) at which the most recent creation,
  * load or run of h began, and at which it ended (also when it ended with an
@@ -518,7 +607,8 @@ ZULIB_API int zudll_setfileaccess(zudll_handle h, int mode);
  * zudll_delete (zudll_ends writes into it even after zudll_setout1); the host
  * may read it between runs. Called from inside a callback, a PRINT in
  * progress finishes into the previous buffer, which must therefore stay
- * valid until the run returns. Returns 0, or 9. */
+ * valid until the run returns. Returns 0, 9, or 81 when the console file it
+ * replaces lost output (see zudll_setout1; the buffer is set all the same). */
 ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size);
 
 /* Sends the output of PRINT without a channel to the output function `fn`
@@ -531,8 +621,32 @@ ZULIB_API int zudll_setout(zudll_handle h, char *buffer, int size);
  * and nothing is delivered. `userdata` is passed to fn unread. Called from
  * inside a callback (the output function itself included), a PRINT in
  * progress finishes with the previous function. Returns 0, 9 for an unknown
- * handle, or 11 when memory is exhausted. */
+ * handle, 11 when memory is exhausted, or 81 when the console file it
+ * replaces lost output (see zudll_setout1; the new output is set all the
+ * same). */
 ZULIB_API int zudll_setoutfn(zudll_handle h, zudll_outfn fn, void *userdata);
+
+/* As zudll_setoutfn, but fn gets whole lines: each line PRINT completes is
+ * handed over once, with its "\n", however many pieces made it. PRINT A; B
+ * (a ";" between values) writes them side by side and PRINT A, B puts a TAB
+ * between them, on the same line; a PRINT that ends with ";" or "," leaves
+ * its line open, for the next PRINT to go on with. The line begun is held
+ * by the library and handed over when it is complete; when the program ends
+ * or fails (a run or zudll_gosub returning stop code 1, 2 or 5, or an
+ * error); when the host asks (zudll_flushout); when the console's output is
+ * redirected (zudll_setout, zudll_setout1, zudll_setoutfn, zudll_setoutlines
+ * again); and at zudll_delete. It is not handed over at a stop that the
+ * program goes on from (codes 3, 4, 6, 7, 8, 9). A line longer than 65536
+ * bytes is handed over in pieces of 65536 bytes, so the library never holds
+ * more. Returns as zudll_setoutfn. */
+ZULIB_API int zudll_setoutlines(zudll_handle h, zudll_outfn fn, void *userdata);
+
+/* Writes out what the console holds: the line begun for an output function
+ * of zudll_setoutlines, which gets it now, and the buffer of the console
+ * file of zudll_setout1. Between runs, or from inside a callback. Returns 0,
+ * 9 for an unknown handle, or 81 when the console file lost output (it is
+ * reported once). */
+ZULIB_API int zudll_flushout(zudll_handle h);
 
 /* Takes the input of INPUT without a channel from `text`, read in place:
  * `size` bytes when size > 0 (a NUL byte inside is an ordinary character,
@@ -549,7 +663,14 @@ ZULIB_API int zudll_setin(zudll_handle h, const char *text, int size);
  * for writing in text mode (created, or emptied). A file opened by an
  * earlier call is closed first, its output complete. A file that cannot be
  * opened (or a null name) is not reported here: the call returns 0 and the
- * first value PRINT writes fails with 81. Returns 0, or 9. */
+ * first value PRINT writes fails with 81. Output to the console file is
+ * never lost silently: a write that fails (a full disk, /dev/full) makes
+ * the next value PRINT writes fail with 81; what the file still holds is
+ * written as each run returns (zudll_run, zudll_gosub), when this file is
+ * replaced (zudll_setout, zudll_setoutfn, zudll_setoutlines, zudll_setout1
+ * again), at zudll_flushout and at zudll_delete, and a loss found there
+ * makes that call return 81 (once per file). Returns 0; 9; or 81 when the
+ * file this call closes lost output (the new file is opened all the same). */
 ZULIB_API int zudll_setout1(zudll_handle h, const char *filename);
 
 /* Takes the input of INPUT without a channel from the file `filename`,
@@ -627,10 +748,25 @@ ZULIB_API int zudll_loadbreakstr(zudll_handle h, int size, char *before, char *c
  * list, since the value that failed is not program text. Both are 0 when
  * the last load or run succeeded, before any load or run, and after a load
  * of an empty program. Each zudll_load, zudll_load1 and zudll_run clears
- * them as it begins; no other call changes them. Returns 0 or, for an
+ * them as it begins, and so does zudll_gosub; zudll_skipline clears them;
+ * no other call changes them. Returns 0 or, for an
  * unknown handle, 9 with nothing written. What each code means and what
  * causes it: docs/language.md. */
 ZULIB_API int zudll_geterrorpos(zudll_handle h, int *line, int *column);
+
+/* Where the program stands, for a host that shows a cursor: *line and
+ * *column (both from 1, counted as zudll_geterrorpos counts them) of the
+ * first lexeme the next run will read, blanks passed over. After stop code
+ * 6 and 8 that is the statement that has not run yet; after 7 and 2 what
+ * follows the statement just run (at a line's end: the column after its
+ * last character); after 3 the start of the next line; after 4 what
+ * follows the "@" mark; after 1 the end of the text; after 9 where the
+ * main program stands; after a load the program's first lexeme. After a
+ * failed load or run it is the error's place, as zudll_geterrorpos gives.
+ * Both are 0 before any load and when nothing is loaded. From inside a
+ * callback it gives the place of the last stop, not of the statement in
+ * progress. Returns 0, or 9 for an unknown handle (nothing written). */
+ZULIB_API int zudll_getstoppos(zudll_handle h, int *line, int *column);
 
 /* ---- Variables and arrays by name -------------------------------------- */
 
@@ -813,6 +949,19 @@ ZULIB_API int zudll_delfun(zudll_handle h, const char *name, int *deleted);
  * table); 15 when no host function of h is being called (between runs, or
  * from an output function). Nothing is recorded on any of these. */
 ZULIB_API int zudll_seterror(zudll_handle h, int code);
+
+/* As zudll_seterror, with a message in the host's own words, as the
+ * scripting hosts' "raise an error" calls: the call fails with `code`, and
+ * `text` is the message of that error where a host reads it
+ * (zudll_getlastmessage, zurun's report "PROGRAM:LINE:COLUMN: text"); the
+ * code keeps its meaning for a host that tests it. Name the function and
+ * the argument in it ("SQRT%: argument 1 must not be negative"). The text
+ * is copied during the call, ends at its first line end (CR or LF), and
+ * keeps at most 1023 characters; a null or empty text leaves the code's own
+ * message. A later zudll_seterror or zudll_raiseerror in the same callback
+ * replaces code and text. Returns as zudll_seterror, and 11 when memory is
+ * exhausted (nothing recorded). */
+ZULIB_API int zudll_raiseerror(zudll_handle h, int code, const char *text);
 
 /* Allocates `size` bytes with the allocator the library frees the results of
  * flag-1 string functions with. Returns null for a size of 0 or below and

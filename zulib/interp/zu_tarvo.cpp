@@ -104,6 +104,7 @@ bool zu_tarvo::clear_program_state(bool everything) {
   for_records.clear_table();
   meter.credit(gosub_stack.count() * kGosubEntryBytes);
   gosub_stack.clear();
+  subcalls.forget();
   if (!everything) return true;
   drop_data_text();
   variables.clear_table();
@@ -286,6 +287,11 @@ int zu_tarvo::run_statements() {
       }
       stop_code = 0;
       op->handler(lex);
+      // The RETURN of a subroutine the host called has run.
+      if (gosub_stack.count() < subcalls.floor() && end_flag == 0) {
+        stop_code = RETURNEND;
+        break;
+      }
       if (op->break_after == 1) {
         lex.back_to_lexeme_start();
         stop_code = BREAKAFTEROPERATOR;

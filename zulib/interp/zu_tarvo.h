@@ -14,6 +14,7 @@
 #include "base/zu_limits.h"
 #include "interp/zu_file.h"
 #include "interp/zu_label.h"
+#include "interp/zu_subcall.h"
 #include "lex/zu_keywords.h"
 #include "lex/zu_lex.h"
 #include "symbols/zu_host_calls.h"
@@ -34,6 +35,7 @@ enum stop_code_t : int {
   BREAKBEFOREOPERATOR = 6,
   BREAKAFTEROPERATOR = 7,
   BUDGETEND = 8,  // the run has executed its statement budget
+  RETURNEND = 9,  // a subroutine the host called has returned
 };
 
 // What OPEN and KILL may do in an instance.
@@ -111,6 +113,8 @@ class zu_tarvo : public zu_names, public zu_keywords {
   zu_table<zu_forfor> for_records{&for_changes};
   zu_filetable files;
   mstack<zu_pos, unsigned> gosub_stack;
+  // Subroutines the host called (zudll_gosub) that have not returned.
+  zu_subcalls subcalls;
   zu_lex program_lexer;
   zu_lex input_lexer;
   zu_lex data_lexer;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 
 #include "values/zu_float.h"
@@ -28,10 +29,11 @@ void make_ready(zu_par &par) {
 
 // Calls fn, when there is one, with the record's layout while the instance
 // knows a host function is running; `asked` receives the error the callback
-// asked for (0 for none). A null callback is a function that returns `none`,
+// asked for (0 for none) and `text` its words. A null callback is a function that returns `none`,
 // its record's default (0.0, 0 or null text); nothing is called.
 template <class R, class F>
-R invoke(F fn, R none, zudll_handle handle, zu_host_calls &calls, zu_par &par, int &asked) {
+R invoke(F fn, R none, zudll_handle handle, zu_host_calls &calls, zu_par &par, int &asked,
+         std::string &text) {
   make_ready(par);
   asked = 0;
   if (fn == nullptr) return none;
@@ -39,13 +41,15 @@ R invoke(F fn, R none, zudll_handle handle, zu_host_calls &calls, zu_par &par, i
   R r = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc, par.parf, par.pari,
            par.parc->c_str());
   asked = running.asked();
+  if (asked != 0) text = running.take_text();
   return r;
 }
 
 // Raises the error the callback asked for, else stores the result into the
 // empty slot and releases par.
 template <class V, class A>
-void hand_over(int asked, A value, zu_savewrapper &result, zu_par &par) {
+void hand_over(int asked, std::string &text, A value, zu_savewrapper &result, zu_par &par) {
+  if (asked != 0 && !text.empty()) throw zu_host_err(asked, std::move(text));
   if (asked != 0) raise(asked);
   if (!result.empty()) raise(E_CALL_SLOT);
   result.setptr(new V(value));
@@ -65,15 +69,17 @@ zu_api::zu_api(const char *name) {
 void zu_apif::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                    zu_savewrapper &result) {
   int asked;
-  float r = invoke(fn, 0.0f, handle, calls, par, asked);
-  hand_over<zu_float>(asked, r, result, par);
+  std::string text;
+  float r = invoke(fn, 0.0f, handle, calls, par, asked, text);
+  hand_over<zu_float>(asked, text, r, result, par);
 }
 
 void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                    zu_savewrapper &result) {
   int asked;
-  std::int32_t r = invoke(fn, std::int32_t{0}, handle, calls, par, asked);
-  hand_over<zu_int>(asked, r, result, par);
+  std::string text;
+  std::int32_t r = invoke(fn, std::int32_t{0}, handle, calls, par, asked, text);
+  hand_over<zu_int>(asked, text, r, result, par);
 }
 
 // A null text from the callback reads as the empty string. With `release`
@@ -82,12 +88,14 @@ void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
 void zu_apic::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                    zu_savewrapper &result) {
   int asked;
-  const char *text = invoke(fn, static_cast<const char *>(nullptr), handle, calls, par, asked);
+  std::string words;
+  const char *text =
+      invoke(fn, static_cast<const char *>(nullptr), handle, calls, par, asked, words);
   auto give_back = [this](const char *p) {
     if (release) library_delete(p);
   };
   std::unique_ptr<const char, decltype(give_back)> owned(text, give_back);
-  hand_over<zu_str>(asked, text != nullptr ? text : "", result, par);
+  hand_over<zu_str>(asked, words, text != nullptr ? text : "", result, par);
 }
 
 // A size below 1 still gets one byte; exhaustion gives null rather than an
