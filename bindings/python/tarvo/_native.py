@@ -49,6 +49,7 @@ _PROTOTYPES = {
     "zudll_delete": (ctypes.c_int, (handle_t, c_int_p)),
     "zudll_load1": (ctypes.c_int, (handle_t, ctypes.c_char_p, ctypes.c_int, ctypes.c_int)),
     "zudll_run": (ctypes.c_int, (handle_t, c_int_p)),
+    "zudll_gosub": (ctypes.c_int, (handle_t, ctypes.c_char_p, c_int_p)),
     "zudll_setstep": (ctypes.c_int, (handle_t, ctypes.c_int)),
     "zudll_setoperatorbreak": (ctypes.c_int, (handle_t, ctypes.c_char_p, ctypes.c_int,
                                               ctypes.c_int, c_int_p)),

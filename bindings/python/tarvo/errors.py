@@ -16,6 +16,7 @@ class StopCode(enum.IntEnum):
     BREAKBEFOREOPERATOR = 6  # break before a keyword; the statement has not run
     BREAKAFTEROPERATOR = 7   # break after a keyword
     BUDGETEND = 8            # the statement budget is spent
+    RETURNEND = 9            # the subroutine call() started has returned
 
 
 # The error codes a host meets most (all of them: zulib.h, enum zu_error_code).

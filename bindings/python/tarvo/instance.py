@@ -280,6 +280,23 @@ class Instance:
         h = self._handle()
         stop = ctypes.c_int(0)
         code = lib.zudll_run(h, ctypes.byref(stop))
+        return self._stop_of(h, code, stop)
+
+    def call(self, label):
+        """Calls the program's subroutine at `label` (an int or its decimal
+        text, as the program writes it) as GOSUB would, for an event handler:
+        set its arguments as variables first, read its results after. Returns
+        the Stop: RETURNEND when its RETURN has run; at a break, step or spent
+        budget inside it the call stays pending and run() goes on with it.
+        A label the program lacks raises TarvoError (code 12); an error inside
+        raises TarvoError and leaves the program where it stood before."""
+        h = self._handle()
+        text = self._bytes(str(label) if isinstance(label, int) else label, "label")
+        stop = ctypes.c_int(0)
+        code = lib.zudll_gosub(h, text, ctypes.byref(stop))
+        return self._stop_of(h, code, stop)
+
+    def _stop_of(self, h, code, stop):
         self._check_program(code)
         kw = ""
         if stop.value in (StopCode.BREAKBEFOREOPERATOR, StopCode.BREAKAFTEROPERATOR):

@@ -211,3 +211,37 @@ def test_messages_and_version():
     assert tarvo.message(0) == "End programm OK"
     assert tarvo.message(11) == "System error. Please contact your dealer"
     assert tarvo.version() == 150
+
+
+def test_call_runs_a_handler_by_label(inst, out):
+    inst.load('PRINT "main"\nEND\n100 N% = N% * 2\nPRINT "doubled"; N%\nRETURN\n')
+    inst["N%"] = 21
+    stop = inst.call(100)
+    assert stop.code is StopCode.RETURNEND and inst["N%"] == 42
+    assert out.getvalue() == "doubled42\n"
+    # A break inside leaves the call pending; run() finishes it, then the
+    # main program goes on from its start.
+    inst.set_break("PRINT", before=True)
+    assert inst.call("100").code is StopCode.BREAKBEFOREOPERATOR
+    assert inst.run().code is StopCode.RETURNEND and inst["N%"] == 84
+    inst.set_break("PRINT")
+    assert inst.run().code is StopCode.ENDOPERATORDETECT
+    assert out.getvalue() == "doubled42\ndoubled84\nmain\n"
+
+
+@pytest.mark.parametrize("label, error", [(200, 12), ("x", 16), ("", 16)])
+def test_call_refuses_a_label_the_program_lacks(inst, label, error):
+    inst.load("END\n100 RETURN\n")
+    with pytest.raises(TarvoError) as e:
+        inst.call(label)
+    assert e.value.code == error
+
+
+def test_call_reports_an_error_inside_and_stays_callable(inst, out):
+    inst.load("END\n10 X% = 1 / D%\nRETURN\n")
+    inst["D%"] = 0
+    with pytest.raises(TarvoError) as e:
+        inst.call(10)
+    assert e.value.code == 1 and e.value.line == 2
+    inst["D%"] = 1
+    assert inst.call(10).code is StopCode.RETURNEND and inst["X%"] == 1
