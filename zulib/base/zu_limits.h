@@ -33,4 +33,8 @@ inline constexpr int kMaxExpressionDepth = 256;
 // instead of eating the host's memory; no sane program nests this deep.
 inline constexpr unsigned kMaxGosubDepth = 1000000;
 
+// The console input function of zudll_setinfn is asked for at most this
+// many bytes at a time: one typed line as a rule, a longer one in pieces.
+inline constexpr int kInputPiece = 4096;
+
 }  // namespace zu
