@@ -896,11 +896,10 @@ typedef void (*zudll_checkfn)(void *userdata, int line, int column, int code,
  * first) and the warnings of enum zu_check_code, each to fn(userdata, ...)
  * (a null fn only counts). Any bytes are accepted; nothing of the program
  * runs, no file is touched. *errors and *warnings receive the counts.
- * The warnings read each line's lexemes alone, as the load's rules read
- * them; they know no host function, and a string running over a line end
- * is not followed. A correct program may still draw one in rare cases (a
- * REM word, a label number reached only through a computed text); none is
- * an error. Returns 0, or 11 when memory is exhausted (counts untouched). */
+ * The warnings come from each line's lexemes read on their own, by the
+ * load's rules: a string that runs over a line end is not followed into the
+ * next line, and host functions are not known. Warnings never count as
+ * errors. Returns 0, or 11 when memory is exhausted (counts untouched). */
 ZULIB_API int zudll_check(const char *text, int length, zudll_checkfn fn, void *userdata,
                           int *errors, int *warnings);
 
