@@ -52,6 +52,8 @@ struct options {
   bool version = false;
   bool check_only = false;  // -c: check the program, do not run it
   bool strings = false;     // -t: the string library
+  std::string check_value;  // what follows -c or -t in its argument: nothing
+  std::string strings_value;
   std::string program_file;
   std::string output_file;
   std::string input_file;
@@ -125,8 +127,14 @@ options read_options(int argc, char **argv) {
     case 'f': opt.files_on = true; opt.files = value; break;
     case 'q': opt.quiet = true; break;
     case 'v': opt.version = true; break;
-    case 'c': opt.check_only = true; break;
-    case 't': opt.strings = true; break;
+    case 'c':
+      opt.check_only = true;
+      opt.check_value = value;
+      break;
+    case 't':
+      opt.strings = true;
+      opt.strings_value = value;
+      break;
     default: break;
     }
   }
@@ -253,6 +261,10 @@ int read_console_line(void *, char *buffer, int size) {
 }
 
 void check_switch_values(zudll_handle h, const options &opt) {
+  if (!opt.check_value.empty())
+    refuse_switch(h, 'c', opt.check_value, "no value");
+  if (!opt.strings_value.empty())
+    refuse_switch(h, 't', opt.strings_value, "no value");
   if (opt.budget_on && switch_number(opt.budget) < 0)
     refuse_switch(h, 'l', opt.budget, "a number of statements (0 for no limit)");
   if (opt.memory_on && switch_number(opt.memory) < 0)
@@ -559,6 +571,7 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
     return 0;
   }
   if (opt.check_only) {
+    check_switch_values(h, opt);
     if (!opt.have_program)
       return 0;
     const std::string text = program_or_exit(h, opt.program_file);

@@ -257,6 +257,8 @@ CASES = [
     dict(name="budget_not_a_number", args=["-lmany", "prog.bas"], program="PRINT 1\n",
          out="", status=105,
          err='zurun: -l takes a number of statements (0 for no limit), not "many"\n'),
+    dict(name="strings_take_no_value", args=["-q", "-tx", "prog.bas"], program="PRINT 1\n",
+         quiet=True, out="", status=105, err='zurun: -t takes no value, not "x"\n'),
     dict(name="memory_not_a_number", args=["-q", "-m-5", "prog.bas"], program="PRINT 1\n",
          quiet=True, out="", status=105,
          err='zurun: -m takes a number of bytes (0 for no limit), not "-5"\n'),
