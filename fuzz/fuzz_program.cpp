@@ -1,6 +1,7 @@
 // fuzz_program.cpp - fuzz target over program text: the bytes are a Tarvo
 // program, run with step mode and breaks chosen by its first bytes, for a
-// bounded number of runs, with some variables read back between runs.
+// bounded number of runs, with some variables read back between runs. The
+// checker reads the same text first, and the string library is on.
 //
 // The input is a program, optionally after an option byte (fuzz_support.h).
 #include <cstdint>
@@ -32,6 +33,12 @@ const char *host_string(zudll_handle, const char *argtext, const int *, const in
   return descrc[0] > 0 ? parc : argtext;
 }
 
+// Each finding names a place inside the text and says something.
+void take_finding(void *, int line, int column, int code, const char *message) {
+  if (line < 1 || column < 1 || code < 1 || message == nullptr || message[0] == '\0')
+    __builtin_trap();
+}
+
 // Reads back a few variables of every kind, by name and as program text.
 void read_back(zudll_handle h) {
   static const char *names[] = {"A", "B", "I", "N%", "I%", "S$", "A$", "A(1)", "A(I)", "B$(2,2)"};
@@ -53,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   fuzz::bytes in(data, size);
   fuzz::run_options o = fuzz::read_options(in, data, size);
   fuzz::memory_cap cap(fuzz::kMemoryCap);
+  int errors_found = 0, warnings_found = 0;
+  zudll_check(o.program.data(), static_cast<int>(o.program.size()), take_finding, nullptr,
+              &errors_found, &warnings_found);
   zudll_handle h = zudll_create();
   if (h == 0) return 0;
+  zudll_openstrings(h);
   int replaced = 0;
   zudll_setfun1(h, "FF", host_float, &replaced);
   zudll_setfun2(h, "FI%", host_int, &replaced);

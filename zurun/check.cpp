@@ -38,27 +38,30 @@ constexpr int line_size = 4196;
 
 // "PROGRAM:LINE:COLUMN: MESSAGE", the line, and a caret under the column;
 // a TAB in the line stays a TAB under it, so the caret lines up.
-void print_place(zudll_handle h, const char *program, const char *text) {
+void print_place(zudll_handle h, const char *program, const char *text, const char *typed) {
   int line = 0;
   int column = 0;
   zudll_geterrorpos(h, &line, &column);
+  const char *kind = typed != nullptr ? "input error: " : "";
   if (line <= 0) {
-    std::fprintf(stderr, "%s: %s\n", program, text);
+    std::fprintf(stderr, "%s: %s%s\n", program, kind, text);
     return;
   }
   static char source[line_size];
   source[0] = '\0';
   zudll_loadbreakstr(h, line_size, nullptr, source, nullptr);
-  std::fprintf(stderr, "%s:%d:%d: %s\n%s\n", program, line, column, text, source);
+  std::fprintf(stderr, "%s:%d:%d: %s%s\n%s\n", program, line, column, kind, text, source);
   for (int i = 0; i + 1 < column; ++i) {
     const bool inside = i < line_size && source[i] != '\0';
     std::fputc(inside && source[i] == '\t' ? '\t' : ' ', stderr);
   }
   std::fputs("^\n", stderr);
+  if (typed != nullptr)
+    std::fprintf(stderr, "typed: %s\n", typed);
 }
 
 [[noreturn]] void finish(zudll_handle h, const char *text, int status,
-                         const char *program = nullptr) {
+                         const char *program = nullptr, const char *typed = nullptr) {
   if (!quiet_mode) {
     std::printf("\n");
     std::printf("%s", text);
@@ -66,7 +69,7 @@ void print_place(zudll_handle h, const char *program, const char *text) {
   // Standard output first, so that on a terminal the place follows the message.
   std::fflush(stdout);
   if (program != nullptr)
-    print_place(h, program, text);
+    print_place(h, program, text, typed);
   else if (quiet_mode)
     std::fprintf(stderr, "zurun: %s\n", text);
   int deleted = 0;
@@ -82,11 +85,11 @@ const char *message_text(int number) {
 
 void set_quiet(bool quiet) { quiet_mode = quiet; }
 
-void check_program(zudll_handle h, int code, const char *program) {
+void check_program(zudll_handle h, int code, const char *program, const char *typed) {
   // The last message: a host function's own words when it gave some.
   if (code != 0) {
     const char *text = zudll_getlastmessage(h);
-    finish(h, text[0] != '\0' ? text : zudll_getmessage(code), code, program);
+    finish(h, text[0] != '\0' ? text : zudll_getmessage(code), code, program, typed);
   }
 }
 

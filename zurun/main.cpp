@@ -1,15 +1,18 @@
 // main.cpp - zurun, the console runner: runs one Tarvo program file through
 // zulib. Owns the options, the console buffers and the dialogue with the user.
 #include "check.h"
+#include "lint.h"
+#include "program_text.h"
 #include "userfun.h"
 #include "zulib.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -30,21 +33,11 @@ constexpr int stop_break_before = 6;
 constexpr int stop_break_after = 7;
 constexpr int stop_budget = ZU_BUDGETEND;
 
-// Lexeme kind of "#": INPUT reads a file channel, not the console.
-constexpr int lexeme_channel = 15;
 // Lexeme kinds that come before a statement or instead of one.
 constexpr int lexeme_end_of_text = 11;
 constexpr int lexeme_end_of_line = 12;
 constexpr int lexeme_breakpoint = 16;
 constexpr int lexeme_label = 17;
-
-// Exit status when the program file cannot be read: above every
-// interpreter error code and every runner message number.
-constexpr int exit_unreadable_program = 100;
-
-// What INPUT reads once standard input has ended: nothing, so it assigns
-// nothing, as at the end of an -r file.
-const char no_input[] = "";
 
 struct options {
   bool help = false;
@@ -57,6 +50,10 @@ struct options {
   bool break_after = false;
   bool quiet = false;
   bool version = false;
+  bool check_only = false;  // -c: check the program, do not run it
+  bool strings = false;     // -t: the string library
+  std::string check_value;  // what follows -c or -t in its argument: nothing
+  std::string strings_value;
   std::string program_file;
   std::string output_file;
   std::string input_file;
@@ -72,7 +69,6 @@ struct options {
 
 // The buffers the library reads and writes in place; they live until exit.
 char output_buffer[buffer_size];
-char input_buffer[buffer_size];
 char line_before[buffer_size];
 char line_current[buffer_size];
 char line_after[buffer_size];
@@ -96,7 +92,8 @@ options read_options(int argc, char **argv) {
   std::string seen;
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
-    if (!is_switch(arg)) {
+    // "-" alone is standard input, named as a program file is.
+    if (!is_switch(arg) || std::strcmp(arg, "-") == 0) {
       if (!opt.have_program) {
         opt.have_program = true;
         opt.program_file = arg;
@@ -130,6 +127,14 @@ options read_options(int argc, char **argv) {
     case 'f': opt.files_on = true; opt.files = value; break;
     case 'q': opt.quiet = true; break;
     case 'v': opt.version = true; break;
+    case 'c':
+      opt.check_only = true;
+      opt.check_value = value;
+      break;
+    case 't':
+      opt.strings = true;
+      opt.strings_value = value;
+      break;
     default: break;
     }
   }
@@ -163,10 +168,12 @@ void print_usage() {
   std::printf("\n-q        - quiet: standard output carries only the program's output;"
               " errors go to standard error");
   std::printf("\n-v        - print the versions and exit");
+  std::printf("\n-c        - check the program without running it");
+  std::printf("\n-t        - the string library: MID$, LEFT$, CHR$, PAD$, ...");
+  std::printf("\n-         - as filename: read the program from standard input");
 }
 
-// A switch value of decimal digits; -1 for anything else, which the library
-// then refuses (error 23) like any value out of its range.
+// A switch value of decimal digits; -1 for anything else.
 long long switch_number(const std::string &text) {
   if (text.empty() || text.size() > 18 ||
       text.find_first_not_of("0123456789") != std::string::npos)
@@ -190,29 +197,24 @@ void print_versions() {
 // goes to standard error.
 FILE *dialogue = stdout;
 
-// Why the program file cannot be read, or "" when it can. A folder opens
-// but fails at the first read.
-std::string unreadable(const std::string &path) {
-  errno = 0;
-  std::FILE *f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr)
-    return std::strerror(errno != 0 ? errno : ENOENT);
-  std::string why;
-  if (std::fgetc(f) == EOF && std::ferror(f))
-    why = std::strerror(errno != 0 ? errno : EIO);
-  std::fclose(f);
-  return why;
-}
-
 // Asks whether to go on after a step. End of input counts as N, so a run
 // fed from a pipe or file that runs dry ends instead of asking forever.
 bool ask_continue() {
   for (;;) {
     std::fprintf(dialogue, "\nDo you want continue? (Y/N):");
     std::fflush(dialogue);
-    char answer = 0;
-    if (std::scanf(" %c", &answer) != 1)
+    // The whole answer line is taken, so that what follows it on standard
+    // input is the next line, for the program's INPUT or the next answer.
+    char line[buffer_size];
+    if (std::fgets(line, sizeof line, stdin) == nullptr)
       return false;
+    char answer = 0;
+    std::sscanf(line, " %c", &answer);
+    if (std::strchr(line, '\n') == nullptr) {
+      int c;
+      while ((c = std::getchar()) != EOF && c != '\n') {
+      }
+    }
     if (answer == 'Y' || answer == 'y')
       return true;
     if (answer == 'N' || answer == 'n')
@@ -220,22 +222,71 @@ bool ask_continue() {
   }
 }
 
-// Reads one word for INPUT into the input buffer. Bytes after the word's
-// NUL keep what a longer earlier word left. False at end of input.
-bool read_input_word() {
+// The console's input function: one whole line of standard input, with its
+// line end, as INPUT reads an -r file; 0 once standard input has ended, and
+// the library then never asks again. What the program printed so far is
+// shown first, so a prompt stands before the typing.
+// The last line handed to INPUT during the current run, for the report of
+// an error in it; empty when the run read none.
+std::string typed_line;
+
+int read_console_line(void *, char *buffer, int size) {
   std::fflush(stdout);
-  return std::scanf("%4195s", input_buffer) == 1;
+  std::fflush(dialogue);
+  int n = 0;
+  int c;
+  while (n < size && (c = std::getchar()) != EOF) {
+    buffer[n++] = static_cast<char>(c);
+    if (c == '\n')
+      break;
+  }
+  if (n == 0)
+    return 0;  // the end keeps the last line for the report
+  typed_line.assign(buffer, static_cast<std::size_t>(n));
+  while (!typed_line.empty() && (typed_line.back() == '\n' || typed_line.back() == '\r'))
+    typed_line.pop_back();
+  if (typed_line.empty())
+    typed_line = "(an empty line)";
+  return n;
+}
+
+// Refuses a switch value, naming the switch, before anything runs.
+[[noreturn]] void refuse_switch(zudll_handle h, char letter, const std::string &value,
+                                const char *wanted) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "zurun: -%c takes %s, not \"%s\"\n", letter, wanted, value.c_str());
+  int deleted = 0;
+  zudll_delete(h, &deleted);
+  std::exit(exit_bad_switch);
+}
+
+void check_switch_values(zudll_handle h, const options &opt) {
+  if (!opt.check_value.empty())
+    refuse_switch(h, 'c', opt.check_value, "no value");
+  if (!opt.strings_value.empty())
+    refuse_switch(h, 't', opt.strings_value, "no value");
+  if (opt.budget_on && switch_number(opt.budget) < 0)
+    refuse_switch(h, 'l', opt.budget, "a number of statements (0 for no limit)");
+  if (opt.memory_on && switch_number(opt.memory) < 0)
+    refuse_switch(h, 'm', opt.memory, "a number of bytes (0 for no limit)");
+  if (opt.files_on && file_access_mode(opt.files) < 0)
+    refuse_switch(h, 'f', opt.files, "0 (no files), r (read only) or a (all)");
 }
 
 class runner {
 public:
-  runner(zudll_handle h, const options &opt) : h_(h), opt_(opt) {}
+  runner(zudll_handle h, const options &opt, const std::string &text)
+      : h_(h), opt_(opt), text_(text), label_(program_label(opt.program_file)) {}
 
-  void run() {
+  // Runs the program; returns the exit status that tells how the run ended.
+  int run() {
     serve_console();
     set_limits();
     register_user_functions(h_);
-    check_program(h_, zudll_load(h_, opt_.program_file.c_str(), 0), opt_.program_file.c_str());
+    if (opt_.strings)
+      check(h_, zudll_openstrings(h_), 1, 0);
+    check_program(h_, zudll_load1(h_, text_.data(), static_cast<int>(text_.size()), 0),
+                  label_.c_str());
     if (opt_.step)
       zudll_setstep(h_, 1);
     if (opt_.break_on)
@@ -243,7 +294,11 @@ public:
     run_loop();
     if (!opt_.quiet)
       final_report();
+    return how_it_ended();
   }
+
+  // Why the run did not end, for standard error; "" when it ended.
+  const std::string &stop_note() const { return stop_note_; }
 
   int start_time() const { return start_time_; }
 
@@ -259,12 +314,10 @@ private:
       check(h_, zudll_setout(h_, output_buffer, buffer_size), 1, 0);
       check(h_, zudll_setoperatorbreak(h_, "PRINT", 1, 1, &found), 1, 0);
     }
-    if (opt_.input_file_on) {
+    if (opt_.input_file_on)
       check(h_, zudll_setin1(h_, opt_.input_file.c_str()), 1, 0);
-    } else {
-      check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
-      check(h_, zudll_setoperatorbreak(h_, "INPUT", 1, 0, &found), 1, 0);
-    }
+    else
+      check(h_, zudll_setinfn(h_, read_console_line, nullptr), 1, 0);
   }
 
   // -l counts the statements of the whole program, across the runs the
@@ -273,7 +326,7 @@ private:
   void set_limits() {
     if (opt_.budget_on) {
       budget_ = switch_number(opt_.budget);
-      check(h_, zudll_setbudget(h_, budget_ > 0 ? 1 : budget_), 1, 0);
+      check(h_, zudll_setbudget(h_, budget_ > 0 ? 1 : 0), 1, 0);
     }
     if (opt_.memory_on)
       check(h_, zudll_setmemorylimit(h_, switch_number(opt_.memory)), 1, 0);
@@ -282,8 +335,7 @@ private:
   }
 
   bool own_break_before(const std::string &keyword) const {
-    return (keyword == "PRINT" && !opt_.output_file_on) ||
-           (keyword == "INPUT" && !opt_.input_file_on);
+    return keyword == "PRINT" && !opt_.output_file_on;
   }
 
   bool own_break_after(const std::string &keyword) const {
@@ -316,10 +368,15 @@ private:
         stop_code_ = stop_budget;
         return;
       }
+      typed_line.clear();
       const int code = zudll_run(h_, &stop_code_);
       if (start_time_ == 0)
         start_time_ = zudll_getstarttime(h_);
-      check_program(h_, code, opt_.program_file.c_str());
+      if (code != 0)
+        show_cut_output();
+      // An INPUT that failed after reading a line failed on what was typed.
+      const bool input_error = !typed_line.empty() && current_keyword() == "INPUT";
+      check_program(h_, code, label_.c_str(), input_error ? typed_line.c_str() : nullptr);
       // With a budget of one, a run that stops after a statement or at the
       // next one has run exactly one; a line end in step mode counts one.
       if (stop_code_ == stop_budget || stop_code_ == stop_break_after ||
@@ -374,29 +431,8 @@ private:
       if (opt_.output_file_on)
         return false;
       output_buffer[0] = '\0';
+      print_pending_ = true;
       check(h_, zudll_setout(h_, output_buffer, buffer_size), 1, 0);
-      return true;
-    }
-    if (keyword_ == "INPUT") {
-      if (opt_.input_file_on)
-        return false;
-      // Peek past the keyword: INPUT # reads a file channel and needs
-      // nothing from the console. Then go back to the keyword.
-      int type = 0;
-      check(h_, zudll_gettypenextlex(h_, &type), 1, 0);
-      check(h_, zudll_gettypenextlex(h_, &type), 1, 0);
-      check(h_, zudll_restoreinputpointer(h_), 1, 0);
-      if (type == lexeme_channel)
-        return true;
-      // Once standard input has ended, INPUT gets an empty text: it assigns
-      // nothing and the program goes on, so its own out-of-input branch
-      // runs. Standard input is not read again.
-      if (!input_ended_ && !read_input_word())
-        input_ended_ = true;
-      if (input_ended_)
-        check(h_, zudll_setin(h_, no_input, 0), 1, 0);
-      else
-        check(h_, zudll_setin(h_, input_buffer, buffer_size), 1, 0);
       return true;
     }
     return false;
@@ -406,12 +442,55 @@ private:
   bool serve_break_after() {
     keyword_ = current_keyword();
     if (keyword_ == "PRINT" && !opt_.output_file_on) {
+      print_pending_ = false;
       check(h_, zudll_ends(h_), 1, 0);
       // Never beyond the buffer: a full buffer holds no NUL.
       std::printf("%.*s", buffer_size, output_buffer);
       return !requested(keyword_, false);
     }
     return false;
+  }
+
+  // A run that failed in the middle of a PRINT: the part of its output
+  // that fitted in the buffer is shown before the error, not lost.
+  void show_cut_output() {
+    if (!print_pending_)
+      return;
+    print_pending_ = false;
+    zudll_ends(h_);
+    std::printf("%.*s", buffer_size, output_buffer);
+    output_buffer[0] = '\0';
+  }
+
+  // 0 when the program ended (the end of its text, or END, or a step
+  // stop after its last statement); otherwise a status of the runner's own,
+  // and the note saying why.
+  int how_it_ended() {
+    const std::string program = label_;
+    switch (stop_code_) {
+    case stop_end_of_text:
+    case stop_end_statement:
+      return 0;
+    case stop_budget:
+      stop_note_ = program + ": stopped after " + std::to_string(executed_) + " statements";
+      return exit_budget;
+    case stop_breakpoint:
+      stop_note_ = program + ": stopped at a breakpoint mark @";
+      return exit_breakpoint;
+    case stop_break_before:
+    case stop_break_after:
+      stop_note_ = program + ": stopped at the break " +
+                   (stop_code_ == stop_break_before ? "before " : "after ") + keyword_;
+      return exit_requested_break;
+    case stop_end_of_line:
+      if (!statement_ahead())
+        return 0;
+      stop_note_ = program + ": stopped in step mode";
+      return exit_step_stopped;
+    default:
+      stop_note_ = program + ": stopped with stop code " + std::to_string(stop_code_);
+      return exit_requested_break;
+    }
   }
 
   void final_report() {
@@ -442,11 +521,14 @@ private:
 
   zudll_handle h_;
   const options &opt_;
+  const std::string &text_;  // the program, read once
+  std::string label_;        // its name in messages
+  bool print_pending_ = false;  // a PRINT's output is in the buffer, not yet shown
+  std::string stop_note_;
   int stop_code_ = 0;
   int start_time_ = 0;
   long long budget_ = 0;    // -l: statements the program may run; 0 none
   long long executed_ = 0;  // statements run so far, counted with -l
-  bool input_ended_ = false;
   std::string keyword_;
 };
 
@@ -466,38 +548,61 @@ void time_report(zudll_handle h, int start_time) {
   std::printf("\n");
 }
 
-void main_procedure(zudll_handle h, int argc, char **argv) {
+// Reads the program once, or ends the process when it cannot be read.
+std::string program_or_exit(zudll_handle h, const std::string &path) {
+  std::string text;
+  std::string why;
+  if (read_program(path, text, why) && text.size() > static_cast<std::size_t>(INT_MAX))
+    why = "too large";
+  else if (why.empty())
+    return text;
+  std::fflush(stdout);
+  std::fprintf(stderr, "zurun: cannot read program file %s: %s\n", path.c_str(), why.c_str());
+  int deleted = 0;
+  zudll_delete(h, &deleted);
+  std::exit(exit_unreadable_program);
+}
+
+int main_procedure(zudll_handle h, int argc, char **argv) {
   std::memset(output_buffer, 0, sizeof output_buffer);
-  std::memset(input_buffer, 0, sizeof input_buffer);
   const options opt = read_options(argc, argv);
   if (opt.version) {
     print_versions();
-    return;
+    return 0;
+  }
+  if (opt.check_only) {
+    check_switch_values(h, opt);
+    if (!opt.have_program)
+      return 0;
+    const std::string text = program_or_exit(h, opt.program_file);
+    return print_findings(h, text, program_label(opt.program_file)) ? exit_check_errors : 0;
   }
   set_quiet(opt.quiet);
   if (opt.quiet)
     dialogue = stderr;
   else
     print_banner();
+  check_switch_values(h, opt);
   int start_time = 0;
+  int status = 0;
+  std::string stop_note;
   if (opt.help) {
     print_usage();
   } else if (opt.have_program) {
-    const std::string why = unreadable(opt.program_file);
-    if (!why.empty()) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "zurun: cannot read program file %s: %s\n",
-                   opt.program_file.c_str(), why.c_str());
-      int deleted = 0;
-      zudll_delete(h, &deleted);
-      std::exit(exit_unreadable_program);
-    }
-    runner r(h, opt);
-    r.run();
+    const std::string text = program_or_exit(h, opt.program_file);
+    runner r(h, opt, text);
+    status = r.run();
     start_time = r.start_time();
+    stop_note = r.stop_note();
   }
   if (!opt.quiet)
     time_report(h, start_time);
+  // Last, on a line of its own after everything standard output shows.
+  if (!stop_note.empty()) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", stop_note.c_str());
+  }
+  return status;
 }
 
 } // namespace
@@ -511,8 +616,8 @@ int main(int argc, char **argv) {
     std::printf("%s", zurun::message_text(zurun::msg_create));
     return zurun::msg_create;
   }
-  zurun::main_procedure(h, argc, argv);
+  const int status = zurun::main_procedure(h, argc, argv);
   int deleted = 0;
   zurun::check(h, zudll_delete(h, &deleted), 1, 0);
-  return 0;
+  return status;
 }

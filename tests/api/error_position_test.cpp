@@ -61,6 +61,14 @@ const place_case kCases[] = {
      "IF 1 > 2 THEN", "PRINT 2"},
     {"ForWithoutNext", "FOR I = 3 TO 1\nPRINT I\n", false, 66, 1, 15, "", "FOR I = 3 TO 1",
      "PRINT I"},
+    // A failure at the lexeme that caused it, not where the reading stood.
+    {"StringComparedWithNumber", "S$ = \"a\"\nIF S$ = 3 THEN PRINT \"x\"\n", false, 53, 2, 7,
+     "S$ = \"a\"", "IF S$ = 3 THEN PRINT \"x\"", ""},
+    {"StringComparedLessOrEqual", "IF 3 <= \"a\" THEN\nENDIF\n", false, 53, 1, 6, "",
+     "IF 3 <= \"a\" THEN", "ENDIF"},
+    {"BuiltinWithWrongArgument", "X = 1 + LEN%(5)\n", false, 23, 1, 9, "", "X = 1 + LEN%(5)", ""},
+    {"ReadPastTheItems", "DATA 1\nREAD A, B\nPRINT A\n", false, 9, 2, 1, "DATA 1", "READ A, B",
+     "PRINT A"},
 };
 
 class ErrorPosition : public ::testing::TestWithParam<place_case> {};
@@ -136,6 +144,42 @@ TEST(ErrorPositionLifetime, UnknownHandleWritesNothing) {
   EXPECT_EQ(column, 6);
   apitest::Host host;
   EXPECT_EQ(zudll_geterrorpos(host.h, nullptr, nullptr), 0);
+}
+
+int refuse(zudll_handle h, const char *, const int *, const int *, const int *, const float *,
+           const int *, const char *) {
+  zudll_seterror(h, ZU_E_BUILTIN_ARGS);
+  return 0;
+}
+
+// A host function that fails its call is the place, not the ")" after it.
+TEST(ErrorPositionLifetime, FailedHostFunctionNamesItself) {
+  apitest::Host host;
+  int replaced = 0;
+  ASSERT_EQ(zudll_setfun2(host.h, "BAD%", refuse, &replaced), 0);
+  ASSERT_EQ(host.load("X = 1\nY = 2 + BAD%(1, \"a\")\n"), 0);
+  EXPECT_EQ(host.run_to_end(), -ZU_E_BUILTIN_ARGS);
+  int line = 0, column = 0;
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 9);
+}
+
+// A refused OPEN or KILL is placed at its keyword, not past the line.
+TEST(ErrorPositionLifetime, RefusedFileAccessNamesItsStatement) {
+  apitest::Host host;
+  ASSERT_EQ(zudll_setfileaccess(host.h, ZU_FILES_NONE), 0);
+  int line = 0, column = 0;
+  ASSERT_EQ(host.load("PRINT 1\n  OPEN \"f.txt\" FOR INPUT AS FILE #1\n"), 0);
+  EXPECT_EQ(host.run_to_end(), -ZU_E_FILE_ACCESS);
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 3);
+  ASSERT_EQ(host.load("X = 1 KILL \"f.txt\", \"g.txt\"\n"), 0);
+  EXPECT_EQ(host.run_to_end(), -ZU_E_FILE_ACCESS);
+  zudll_geterrorpos(host.h, &line, &column);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(column, 7);
 }
 
 // Errors in the values INPUT and READ take are placed at the statement.

@@ -14,6 +14,9 @@
 //   budget: N         statements per run (zudll_setbudget)
 //   memory: BYTES     memory limit (zudll_setmemorylimit)
 //   files: MODE       file access: 0 all, 1 none, 2 read only
+//   strings: 1        the string library on (zudll_openstrings)
+//   finding: L:C CODE a finding of the checker (zudll_check), one key each,
+//                     in order; a program without any must draw none
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,6 +47,8 @@ struct expectation {
   long long budget = 0;
   long long memory = 0;
   int files = 0;
+  int strings = 0;
+  std::vector<std::string> findings;
   std::string output;
 };
 
@@ -105,6 +110,10 @@ expectation parse(const std::string &text) {
       v >> e.memory;
     } else if (key == "files") {
       v >> e.files;
+    } else if (key == "strings") {
+      v >> e.strings;
+    } else if (key == "finding") {
+      e.findings.push_back(value);
     } else {
       ADD_FAILURE() << "unknown expectation key " << key;
     }
@@ -174,6 +183,7 @@ outcome run_program(const fs::path &base, const expectation &e, bool reference) 
   EXPECT_EQ(zudll_setbudget(h, e.budget), 0);
   EXPECT_EQ(zudll_setmemorylimit(h, e.memory), 0);
   EXPECT_EQ(zudll_setfileaccess(h, e.files), 0);
+  if (e.strings != 0) EXPECT_EQ(zudll_openstrings(h), 0);
   for (const std::string &b : e.breaks) {
     std::istringstream v(b);
     std::string kw;
@@ -237,6 +247,29 @@ TEST_P(ProgramTest, MatchesExpectation) {
     EXPECT_TRUE(o.stops.empty()) << "the load was expected to fail";
   }
   EXPECT_EQ(o.output, e.output);
+}
+
+void note_finding(void *list, int line, int column, int code, const char *message) {
+  EXPECT_NE(message[0], '\0');
+  static_cast<std::vector<std::string> *>(list)->push_back(
+      std::to_string(line) + ":" + std::to_string(column) + " " + std::to_string(code));
+}
+
+// The checker finds exactly what the expectation lists: nothing in a
+// correct program, every trap a program was written to show.
+TEST_P(ProgramTest, CheckerFindings) {
+  expectation e = expectation_of(GetParam());
+  fs::path program = GetParam();
+  program += ".bas";
+  std::string text = read_file(program);
+  std::vector<std::string> found;
+  int errors = -1, warnings = -1;
+  ASSERT_EQ(zudll_check(text.data(), static_cast<int>(text.size()), note_finding, &found,
+                        &errors, &warnings),
+            0);
+  EXPECT_EQ(found, e.findings);
+  EXPECT_EQ(errors + warnings, static_cast<int>(found.size()));
+  EXPECT_EQ(errors > 0, e.load_error != 0);
 }
 
 // The memo and the kept lookups change nothing a host can see: the program

@@ -2,7 +2,8 @@
 """doc_examples.py - keeps the language reference honest: every example in it
 runs, and every error message in its table is the one the library prints.
 
-An example in docs/language.md is a fenced block marked `basic`, optionally
+An example in docs/language.md is a fenced block marked `basic` (or `basic -t`
+and other zurun switches, passed before the program), optionally
 followed by a block marked `input` (what is typed or piped to it), and always
 followed by a block marked `output`: exactly what `zurun -q prog.bas` writes,
 its standard output and then, when the program fails, its standard error. A
@@ -51,12 +52,13 @@ def slug(heading):
 
 
 def examples(text):
-    """(name, program, input, output, varies) for each example; a basic block
-    without an output block raises."""
+    """(name, program, input, output, varies, switches) for each example; a
+    basic block without an output block raises."""
     found, seen = [], {}
     bl = blocks(text)
     for k, (info, body, heading) in enumerate(bl):
-        if info != "basic":
+        words = info.split()
+        if not words or words[0] != "basic":
             continue
         rest = bl[k + 1:k + 3]
         stdin = ""
@@ -68,15 +70,15 @@ def examples(text):
         base = slug(heading)
         seen[base] = seen.get(base, 0) + 1
         found.append((f"{base}_{seen[base]}", body, stdin, rest[0][1],
-                      rest[0][0] == "output varies"))
+                      rest[0][0] == "output varies", words[1:]))
     return found
 
 
-def run_example(zurun, program, stdin, want, varies):
+def run_example(zurun, program, stdin, want, varies, switches):
     with tempfile.TemporaryDirectory(prefix="tarvo-doc-") as work:
         with open(os.path.join(work, "prog.bas"), "wb") as f:
             f.write(program.encode("latin-1"))
-        proc = subprocess.run([zurun, "-q", "prog.bas"], cwd=work,
+        proc = subprocess.run([zurun, "-q"] + switches + ["prog.bas"], cwd=work,
                               input=stdin.encode("latin-1"), capture_output=True, timeout=60)
     out, err = proc.stdout.decode("latin-1"), proc.stderr.decode("latin-1")
     got = out + err

@@ -62,7 +62,7 @@ expect "Stop code=EOLEND"
 expect "String  before: PRINT A*2"
 expect "String current: PRINT 3"
 expect "String   after:"
-expect "exit=0"
+expect "exit=104"
 # The third line never ran.
 if grep -qx "3" <<<"$shown"; then
     echo "the run went on after N"

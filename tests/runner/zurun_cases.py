@@ -36,6 +36,9 @@ USAGE = (
     "\n-q        - quiet: standard output carries only the program's output;"
     " errors go to standard error"
     "\n-v        - print the versions and exit"
+    "\n-c        - check the program without running it"
+    "\n-t        - the string library: MID$, LEFT$, CHR$, PAD$, ..."
+    "\n-         - as filename: read the program from standard input"
 )
 ASK = "\nDo you want continue? (Y/N):"
 
@@ -82,9 +85,25 @@ CASES = [
     dict(name="input_two_values_in_one_word", args=["prog.bas"],
          program="INPUT A, B\nPRINT A\nPRINT B\n", stdin="3,4\n",
          out="3\n4\n" + report("ENDFILEEND", "PRINT B", "", "")),
-    dict(name="input_value_missing", args=["prog.bas"],
-         program="INPUT A, B\nPRINT A\nPRINT B\n", stdin="3\n",
-         out="\nMissing primary", status=5),
+    # INPUT reads whole lines, as from an -r file: values apart or on lines
+    # of their own, quoted strings with blanks; a variable left when the
+    # input ends keeps its value and the program goes on.
+    dict(name="input_values_run_out", args=["prog.bas"],
+         program="B = 9\nINPUT A, B\nPRINT A\nPRINT B\n", stdin="3\n",
+         out="3\n9\n" + report("ENDFILEEND", "PRINT B", "", "")),
+    dict(name="input_whole_lines", args=["-q", "prog.bas"],
+         program='INPUT A, B\nPRINT A + B\nINPUT C, D\nPRINT C * D\nPRINT "Name? ";\n'
+                 'INPUT N$\nPRINT "Hello, "; N$\nINPUT E\nPRINT E\n',
+         stdin='3, 4\n5\n6\n"Ada Lovelace"\n2*3 ,\n', quiet=True,
+         out="7\n30\nName? Hello, Ada Lovelace\n6\n", err=""),
+    dict(name="input_error_named", args=["-q", "prog.bas"],
+         program="PRINT 1\nINPUT A, B\nPRINT A\n", stdin="1, !\n", quiet=True, out="1\n",
+         err="prog.bas:2:10: input error: Missing primary\nINPUT A, B\n         ^\ntyped: 1, !\n",
+         status=5),
+    dict(name="input_unclosed_quote", args=["-q", "prog.bas"],
+         program="INPUT A$\nPRINT A$\n", stdin='"abc\n', quiet=True, out="",
+         err='prog.bas:1:7: input error: String do not have right quote\nINPUT A$\n'
+             '      ^\ntyped: "abc\n', status=57),
     # At the end of standard input INPUT assigns nothing and the program goes
     # on, so its own out-of-input branch runs; stdin is not read again.
     dict(name="input_end_of_stdin_goes_on", args=["prog.bas"],
@@ -153,26 +172,36 @@ CASES = [
          out="1\n\nString current: PRINT 1" + ASK + ASK + "2\n\nString current: PRINT 2" + ASK
              + report("EOLEND", "PRINT 2", "", "")),
     dict(name="step_no", args=["-s", "prog.bas"], program="PRINT 1\nPRINT 2\n", stdin="N\n",
-         out="1\n\nString current: PRINT 1" + ASK + report("EOLEND", "PRINT 1", "PRINT 2", "")),
+         out="1\n\nString current: PRINT 1" + ASK + report("EOLEND", "PRINT 1", "PRINT 2", ""),
+         err="prog.bas: stopped in step mode\n", status=104),
+    # The answer is a whole line: what follows it is the next line.
+    dict(name="step_answer_then_input", args=["-q", "-s", "prog.bas"],
+         program="INPUT A\nPRINT A\n", stdin="4\nyes\n", quiet=True, out="4\n",
+         err="\nString current: INPUT A" + ASK + "\nString current: PRINT A" + ASK),
     dict(name="end_statement", args=["prog.bas"], program="PRINT 1\nEND\nPRINT 2\n",
          out="1\n" + report("ENDOPERATORDETECT", "PRINT 1", "END", "PRINT 2")),
     dict(name="breakpoint_mark", args=["prog.bas"], program="PRINT 1\n@\nPRINT 2\n",
-         out="1\n" + report("BREAKPOINTEND", "PRINT 1", "@", "PRINT 2")),
+         out="1\n" + report("BREAKPOINTEND", "PRINT 1", "@", "PRINT 2"),
+         err="prog.bas: stopped at a breakpoint mark @\n", status=102),
     dict(name="break_before_goto", args=["-nGOTO", "/b", "prog.bas"],
          program="PRINT 1\nGOTO 10\n10 PRINT 2\n",
-         out="1\n" + report("BREAKBEFOREOPERATOROperator=GOTO", "PRINT 1", "GOTO 10", "10 PRINT 2")),
+         out="1\n" + report("BREAKBEFOREOPERATOROperator=GOTO", "PRINT 1", "GOTO 10", "10 PRINT 2"),
+         err="prog.bas: stopped at the break before GOTO\n", status=103),
     dict(name="break_on_unknown_keyword", args=["-nFOO", "-b", "prog.bas"], program="PRINT 1\n",
          out="\nError name operator in set break before/after mode", status=11),
     # -n naming PRINT or INPUT adds its breaks to the runner's own.
     dict(name="break_before_print", args=["-nPRINT", "-b", "prog.bas"],
          program="X = 1\nPRINT 1\nPRINT 2\n",
-         out=report("BREAKBEFOREOPERATOROperator=PRINT", "X = 1", "PRINT 1", "PRINT 2")),
+         out=report("BREAKBEFOREOPERATOROperator=PRINT", "X = 1", "PRINT 1", "PRINT 2"),
+         status=103),
     dict(name="break_after_print_shows_output", args=["-nPRINT", "-a", "prog.bas"],
          program="X = 1\nPRINT 1\nPRINT 2\n",
-         out="1\n" + report("BREAKAFTEROPERATOROperator=PRINT", "X = 1", "PRINT 1", "PRINT 2")),
+         out="1\n" + report("BREAKAFTEROPERATOROperator=PRINT", "X = 1", "PRINT 1", "PRINT 2"),
+         err="prog.bas: stopped at the break after PRINT\n", status=103),
     dict(name="break_before_input", args=["-nINPUT", "-b", "prog.bas"],
          program="PRINT 1\nINPUT A\nPRINT A\n", stdin="9\n",
-         out="1\n" + report("BREAKBEFOREOPERATOROperator=INPUT", "PRINT 1", "INPUT A", "PRINT A")),
+         out="1\n" + report("BREAKBEFOREOPERATOROperator=INPUT", "PRINT 1", "INPUT A", "PRINT A"),
+         status=103),
     dict(name="input_named_without_break_still_reads", args=["-nINPUT", "prog.bas"],
          program="PRINT 1\nINPUT A\nPRINT A\n", stdin="9\n",
          out="1\n9\n" + report("ENDFILEEND", "PRINT A", "", "")),
@@ -211,15 +240,28 @@ CASES = [
     # statements ends normally.
     dict(name="budget_stops_endless_loop", args=["-l7", "prog.bas"],
          program="I = 0\n10 I = I + 1\nPRINT I\nGOTO 10\n",
-         out="1\n2\n" + report("BUDGETEND", "I = 0", "10 I = I + 1", "PRINT I")),
+         out="1\n2\n" + report("BUDGETEND", "I = 0", "10 I = I + 1", "PRINT I"),
+         err="prog.bas: stopped after 7 statements\n", status=101),
+    # A cut-off program does not look like a finished one, also under -q.
+    dict(name="budget_quiet", args=["-q", "-l50", "prog.bas"],
+         program="X = 0\n10 GOTO 10\n", quiet=True, out="",
+         err="prog.bas: stopped after 50 statements\n", status=101),
     dict(name="budget_at_the_limit", args=["-l3", "prog.bas"],
          program="INPUT A\nB = 2\nPRINT A + B\n", stdin="1\n",
          out="3\n" + report("ENDFILEEND", "PRINT A + B", "", "")),
     dict(name="budget_one_past", args=["-l2", "prog.bas"],
          program="INPUT A\nB = 2\nPRINT A + B\n", stdin="1\n",
-         out=report("BUDGETEND", "B = 2", "PRINT A + B", "")),
+         out=report("BUDGETEND", "B = 2", "PRINT A + B", ""),
+         err="prog.bas: stopped after 2 statements\n", status=101),
+    # A switch refuses a value it cannot use, naming itself; nothing runs.
     dict(name="budget_not_a_number", args=["-lmany", "prog.bas"], program="PRINT 1\n",
-         out="\nError in parameters built-in function", status=23),
+         out="", status=105,
+         err='zurun: -l takes a number of statements (0 for no limit), not "many"\n'),
+    dict(name="strings_take_no_value", args=["-q", "-tx", "prog.bas"], program="PRINT 1\n",
+         quiet=True, out="", status=105, err='zurun: -t takes no value, not "x"\n'),
+    dict(name="memory_not_a_number", args=["-q", "-m-5", "prog.bas"], program="PRINT 1\n",
+         quiet=True, out="", status=105,
+         err='zurun: -m takes a number of bytes (0 for no limit), not "-5"\n'),
     dict(name="memory_limit", args=["-m100000", "prog.bas"],
          program="DIM A(100)\nPRINT 1\nDIM B(100000)\n",
          out="1\n\nMemory limit exceeded", status=83),
@@ -232,7 +274,52 @@ CASES = [
          files={"data.txt": "8\n"}, expect_files={"data.txt": "8\n"},
          out="8\n\nFile access is disabled", status=84),
     dict(name="file_access_unknown", args=["-fx", "prog.bas"], program="PRINT 1\n",
-         out="\nError in parameters built-in function", status=23),
+         out="", status=105,
+         err='zurun: -f takes 0 (no files), r (read only) or a (all), not "x"\n'),
+    # A PRINT too long for the console buffer shows the part that fitted,
+    # then the error.
+    dict(name="print_overflow_shows_what_fitted", args=["-q", "prog.bas"],
+         program='S$ = "xxxxxxxxxx"\nFOR I = 1 TO 9\nS$ = S$ + S$\nNEXT I\nPRINT S$; S$; "y"\n',
+         quiet=True, out="x" * 4196, status=81,
+         err="prog.bas:5:18: Error wrire to output stream\nPRINT S$; S$; \"y\"\n"
+             "                 ^\n"),
+    # The program file is read once, whatever it is.
+    dict(name="program_from_fifo", args=["-q", "prog.fifo"], via="fifo",
+         program="PRINT 1\nPRINT 2\n", quiet=True, out="1\n2\n", err=""),
+    dict(name="program_from_stdin", args=["-q", "-"], via="stdin",
+         program="PRINT 3\nX = 1 / 0\n", quiet=True, out="3\n", status=1,
+         err="<stdin>:2:7: Divide by zero\nX = 1 / 0\n      ^\n"),
+    dict(name="program_from_process_substitution", args=[], via="procsub",
+         program="PRINT 4\n", quiet=True, out="4\n", err=""),
+    # A script with "#!" run by its name: the first line is the shell's,
+    # and line numbers stay those of the file.
+    dict(name="script_run_by_name", args=[], via="script",
+         program="#!/usr/bin/env -S zurun -q\nPRINT 5\nX = Y\n", quiet=True, out="5\n",
+         status=7, err="./prog.bas:3:5: Use variable before definition\nX = Y\n    ^\n"),
+    # The checker: findings in the form compilers use, nothing run.
+    dict(name="check_warnings", args=["-c", "prog.bas"],
+         program='PRINT "start"\nIF 1 > 0 THEN 20\nPRINT "x" Y = 2\nFOR I = 1 TO 2\n'
+                 'FOR J = 1 TO 2\nNEXT J, I\n20 GOTO 30\n', quiet=True,
+         out="prog.bas:2:15: warning: a number after THEN is read as a label, not as a jump: "
+             "write THEN GOTO 20\n"
+             "prog.bas:3:11: warning: PRINT goes on over Y, which looks like the start of an "
+             "assignment: put it on a line of its own\n"
+             "prog.bas:6:7: warning: NEXT takes one counter: write NEXT J and the next "
+             "counter's NEXT on lines of their own\n"
+             "prog.bas:7:9: warning: no line has the label 30\n", err=""),
+    dict(name="check_error", args=["-c", "prog.bas"],
+         program="REM AHL'S GAME\nPRINT 1\n", quiet=True, status=106,
+         out="prog.bas:1:8: error: String do not have right quote\n"
+             "prog.bas:1:8: warning: the words of a REM are read as program text, and these "
+             "fail the load (String do not have right quote): an apostrophe opens a string, "
+             "\"...\" is a number with two points; rewrite or remove them\n", err=""),
+    dict(name="check_clean", args=["-c", "prog.bas"], program="PRINT 1\n", quiet=True,
+         out="", err=""),
+    dict(name="string_library", args=["-q", "-t", "prog.bas"],
+         program='PRINT LEFT$("BASIC", 3); MID$("BASIC", 2, 2); PAD$(7, -4)\n', quiet=True,
+         out="BASAS   7\n", err=""),
+    dict(name="string_library_off_by_default", args=["-q", "prog.bas"],
+         program='LEFT$ = "mine"\nPRINT LEFT$\n', quiet=True, out="mine\n", err=""),
 ]
 
 TIME_LINE = re.compile(r"\n(Start|Stop) time=(\d+):(\d+):(\d+)")
@@ -252,16 +339,43 @@ def mask_times(text):
 
 def run_case(zurun, case):
     with tempfile.TemporaryDirectory(prefix="zurun-case-") as work:
-        if "program" in case:
+        via = case.get("via")
+        program = case.get("program", "").encode("latin-1")
+        stdin = case.get("stdin", "").encode("latin-1")
+        command = [zurun]
+        env = dict(os.environ)
+        if via == "fifo":
+            # A writer that opens the FIFO once: a second open by the reader
+            # would wait for ever, which the timeout reports.
+            os.mkfifo(os.path.join(work, "prog.fifo"))
+            writer = subprocess.Popen(
+                ["sh", "-c", 'cat > prog.fifo'], cwd=work, stdin=subprocess.PIPE)
+            writer.stdin.write(program)
+            writer.stdin.close()
+        elif via == "stdin":
+            stdin = program
+        elif via == "procsub":
             with open(os.path.join(work, "prog.bas"), "wb") as f:
-                f.write(case["program"].encode("latin-1"))
+                f.write(program)
+            command = ["bash", "-c", f'"{zurun}" -q <(cat prog.bas)']
+        elif via == "script":
+            path = os.path.join(work, "prog.bas")
+            with open(path, "wb") as f:
+                f.write(program)
+            os.chmod(path, 0o755)
+            env["PATH"] = os.path.dirname(zurun) + os.pathsep + env.get("PATH", "")
+            command = ["./prog.bas"]
+        elif "program" in case:
+            with open(os.path.join(work, "prog.bas"), "wb") as f:
+                f.write(program)
         for name, text in case.get("files", {}).items():
             with open(os.path.join(work, name), "wb") as f:
                 f.write(text.encode("latin-1"))
         args = [a.replace("{work}", work) for a in case["args"]]
-        proc = subprocess.run([zurun] + args, cwd=work,
-                              input=case.get("stdin", "").encode("latin-1"),
+        proc = subprocess.run(command + args, cwd=work, input=stdin, env=env,
                               capture_output=True, timeout=60)
+        if via == "fifo":
+            writer.wait(timeout=60)
         out = proc.stdout.decode("latin-1")
         err = proc.stderr.decode("latin-1")
         problems = []

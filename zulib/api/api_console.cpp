@@ -90,6 +90,17 @@ ZULIB_API int zudll_setin(zudll_handle h, const char *text, int size) {
   });
 }
 
+ZULIB_API int zudll_setinfn(zudll_handle h, zudll_infn fn, void *userdata) {
+  zudll_control *c = find_instance(h);
+  if (c == nullptr) return E_READ_STREAM;
+  return barrier([&] {
+    auto fresh = std::make_unique<zu_infnstream>(fn, userdata);
+    c->reserve_retirement();
+    attach_console_input(*c->interpreter, fresh.get());
+    c->retire(std::exchange(c->function_input, std::move(fresh)));
+  });
+}
+
 ZULIB_API int zudll_setout1(zudll_handle h, const char *filename) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/zu_infnbuf.h"
 #include "api/zu_outfnbuf.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_membuf.h"
@@ -54,6 +55,7 @@ class zudll_control {
   std::unique_ptr<zu_memostream> memory_output;
   std::unique_ptr<zu_outfnstream> function_output;  // the console of zudll_setoutfn
   std::unique_ptr<zu_memistream> memory_input;
+  std::unique_ptr<zu_infnstream> function_input;  // the console of zudll_setinfn
   std::ofstream output_file;
   // The console file's lost output has been reported (81) once; a fresh
   // zudll_setout1 starts over.

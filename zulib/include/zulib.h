@@ -305,6 +305,28 @@ typedef const char *(*zudll_userfun3)(zudll_handle h, const char *argtext, const
  */
 typedef void (*zudll_outfn)(void *userdata, const char *text, int length);
 
+/*
+ * Input functions (zudll_setinfn). The library calls fn(userdata, buffer,
+ * size) when INPUT without a channel must consume a character and the text
+ * given so far is used up. The function stores up to `size` bytes (size is
+ * 4096) at `buffer`, no NUL needed, and returns how many it stored; 0 or
+ * less means the input has ended: INPUT then assigns nothing more, the
+ * program goes on, and the function is never called again. Give one line at
+ * a time, with its line end: the library never asks merely to look past a
+ * line end, so an INPUT answered by a line completes as soon as the line is
+ * there, and the next line is asked for only when a variable still waits
+ * for a value (INPUT A, B answered by 3 and 4 on two lines). A piece that
+ * does not end with a line end is taken as the start of a longer line, and
+ * its continuation is asked for at once. As in any text, a quoted string
+ * runs on over line ends until its closing quote (more lines are asked
+ * for), and fails with 57 "String do not have right quote" only at the end
+ * of the input.
+ * The function is called during zudll_run on the run's thread and may use
+ * the interface on the instance as a host function may (see Busy
+ * instances); it must return normally.
+ */
+typedef int (*zudll_infn)(void *userdata, char *buffer, int size);
+
 /* ---- Instance lifecycle and program control ---------------------------- */
 
 /* Creates an instance: no program, the 22 statement keywords, the 18 built-in
@@ -659,6 +681,15 @@ ZULIB_API int zudll_flushout(zudll_handle h);
  * on h, or zudll_delete. Returns 0, or 9. */
 ZULIB_API int zudll_setin(zudll_handle h, const char *text, int size);
 
+/* Takes the input of INPUT without a channel from the input function `fn`
+ * (see zudll_infn), asked for text as INPUT needs it; what one INPUT leaves
+ * unread of a line the next one reads. Replaces zudll_setin and
+ * zudll_setin1 as the console's input and is replaced by them (or by
+ * another zudll_setinfn, which starts afresh). A null fn is an input that
+ * has ended. `userdata` is passed to fn unread. Returns 0, 9 for an unknown
+ * handle, or 11 when memory is exhausted. */
+ZULIB_API int zudll_setinfn(zudll_handle h, zudll_infn fn, void *userdata);
+
 /* Sends the output of PRINT without a channel to the file `filename`, opened
  * for writing in text mode (created, or emptied). A file opened by an
  * earlier call is closed first, its output complete. A file that cannot be
@@ -979,6 +1010,74 @@ ZULIB_API char *zudll_new(int size);
  * the number of strings in the block (the library cannot check). Needs no
  * handle; valid as long as the block is. */
 ZULIB_API const char *zudll_getstringparam(const int *descr, const char *block, int k);
+
+/* ---- Checking a program without running it ------------------------------ */
+
+/* Codes of the checker's warnings (zudll_check). Its errors carry the code
+ * (1..84) that loading the text would return. */
+enum zu_check_code {
+  ZU_W_THEN_NUMBER = 201,      /* THEN 240 or ELSE 240: the number is read as
+                                  a label, so nothing jumps */
+  ZU_W_PRINT_RUNS_ON = 202,    /* PRINT X Y = 1: PRINT takes what looks like
+                                  the next statement as more to print */
+  ZU_W_NEXT_LIST = 203,        /* NEXT J, I: NEXT takes one counter */
+  ZU_W_NO_ENDIF = 204,         /* a block IF (THEN ends its line) no ENDIF closes */
+  ZU_W_NO_LABEL = 205,         /* GOTO or GOSUB to a label no line has */
+  ZU_W_FIRST_LINE_LABEL = 206, /* a number at the start of the first line,
+                                  which cannot have a label */
+  ZU_W_REM_WORDS = 207,        /* words in a REM that fail the load (AHL'S, ...) */
+  ZU_W_FOREIGN = 208,          /* DEF, WHILE and other BASICs' statements, a
+                                  lower-case keyword, ':' between statements */
+  ZU_W_ELSE_SINGLE_LINE = 209  /* ELSE after a single-line IF */
+};
+
+/* Called once per finding, in the order of their places: `line` and
+ * `column` from 1 (counted as zudll_geterrorpos counts them), `code` (an
+ * error code 1..84, or a warning code 201 and above) and a one-line English
+ * `message`, the library's and valid only during the call. */
+typedef void (*zudll_checkfn)(void *userdata, int line, int column, int code,
+                              const char *message);
+
+/* Checks a program text without running it and without any instance:
+ * `length` bytes of `text`, or up to its NUL when length is 0 or below (a
+ * null text is empty). Reports what loading it would refuse (a lexical
+ * error, a duplicate label: at most one error, as the load stops at the
+ * first) and the warnings of enum zu_check_code, each to fn(userdata, ...)
+ * (a null fn only counts). Any bytes are accepted; nothing of the program
+ * runs, no file is touched. *errors and *warnings receive the counts.
+ * The warnings come from each line's lexemes read on their own, by the
+ * load's rules: a string that runs over a line end is not followed into the
+ * next line, and host functions are not known. Warnings never count as
+ * errors. Returns 0, or 11 when memory is exhausted (counts untouched). */
+ZULIB_API int zudll_check(const char *text, int length, zudll_checkfn fn, void *userdata,
+                          int *errors, int *warnings);
+
+/* ---- The string library ------------------------------------------------- */
+
+/* Registers the string and formatting functions below on instance h, as
+ * host functions (zudll_setfun1..3; any of them can be replaced or deleted
+ * like one). Off until this call, so a program means what it meant without
+ * them; once on, the names are function names, which are looked up before
+ * variables: a program variable LEFT$ then reads as the function.
+ *   MID$(s$, start [, count])  the count characters from position start
+ *                              (from 1; all the rest without count)
+ *   LEFT$(s$, n), RIGHT$(s$, n)  the first, last n characters
+ *   CHR$(code)                 the character of code 0..255
+ *   ASC%(s$)                   the code 0..255 of the first character
+ *   INSTR%(s$, find$ [, start])  the position of find$ in s$ from start
+ *                              (from 1), 0 when absent
+ *   SPACE$(n)                  n blanks
+ *   STRING$(n, c$ or code)     n copies of a character
+ *   UCASE$(s$), LCASE$(s$)     upper, lower case (ASCII letters)
+ *   PAD$(value, width)         the value (a string, or a number written as
+ *                              PRINT writes it) padded with blanks to width
+ *                              characters, on the right; a negative width
+ *                              pads on the left (right-aligns); never cut
+ * Wrong argument kinds or counts, a negative count or length, a position
+ * below 1, a code outside 0..255 and a result over 4095 characters raise
+ * 23 "Error in parameters built-in function" at the call. Returns 0, 9 for
+ * an unknown handle, or 11 when memory is exhausted. */
+ZULIB_API int zudll_openstrings(zudll_handle h);
 
 #ifdef __cplusplus
 }

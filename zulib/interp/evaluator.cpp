@@ -215,6 +215,7 @@ bool direct_call(const zu_direct_forms &d, zu_var &argument, zu_savewrapper &slo
 // short form being built takes it as a step); any other list is read
 // into one, from wherever that reading got to, and the callback called.
 void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t, zu_exprcode *rec) {
+  zu_pos name_at = lex.lexeme_start();
   zu_par par;
   if (!f.direct.any()) {
     if (rec != nullptr) rec->give_up();
@@ -239,7 +240,8 @@ void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t, zu
     par.allocate(f.wants_text);
     read_arguments(par, lex, f.wants_text, start, evaluated ? &first : nullptr);
   }
-  f.call(t.handle(), t.host_calls, par, slot);
+  // A call that fails is the function's fault: the place is its name.
+  lex.blame(name_at, [&] { f.call(t.handle(), t.host_calls, par, slot); });
 }
 
 }  // namespace

@@ -283,6 +283,7 @@ void keep_if(zu_lex &lex, std::uint64_t stamp, std::uint32_t if_id, std::uint32_
   zu_savewrapper left;
   evaluate_expression(lex, left);
   int code;
+  zu_pos relation_at = lex.lexeme_start();
   switch (lex.kind()) {
     case LK_EQ:
       code = C_EQ;
@@ -308,7 +309,11 @@ void keep_if(zu_lex &lex, std::uint64_t stamp, std::uint32_t if_id, std::uint32_
   bool block = lex.next() == LK_EOL;
   zu_var *l = left.get(), *r = right.get();
   bool numbers = is_number(l) && is_number(r);
-  bool holds = numbers ? compare_numbers(widened(l), widened(r), code) : l->compare(*r, code);
+  bool holds = false;
+  // A comparison that fails (a string with a number) is the relation's fault.
+  lex.blame(relation_at, [&] {
+    holds = numbers ? compare_numbers(widened(l), widened(r), code) : l->compare(*r, code);
+  });
   if (numbers && t != nullptr && if_id != zu_lexmemo::kNone && t->changes() == stamp)
     keep_if(lex, stamp, if_id, left_id, right_id, code, block);
   if (holds) return;

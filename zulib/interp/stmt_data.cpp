@@ -101,8 +101,12 @@ bool read_into_variables(zu_lex &targets, zu_lex &source) {
 // Running out of DATA is an error: silently keeping old values would hide
 // a program that reads more than it provides.
 void stmt_read(zu_lex &lex) {
+  zu_pos read_at = lex.lexeme_start();
   lex.next();
-  if (!read_into_variables(lex, interp_of(lex)->data_lexer)) raise(E_READ_STREAM);
+  if (!read_into_variables(lex, interp_of(lex)->data_lexer)) {
+    lex.mark_error(read_at);
+    raise(E_READ_STREAM);
+  }
 }
 
 // The items were collected when the program was loaded.

@@ -99,6 +99,7 @@ void stmt_input(zu_lex &lex) {
 }
 
 void stmt_open(zu_lex &lex) {
+  zu_pos open_at = lex.lexeme_start();
   // A literal with at least one character between its quotes.
   if (lex.next() != LK_STRING || lex.text_length() < 4) raise(E_OPEN_NAME);
   std::string name;
@@ -128,8 +129,10 @@ void stmt_open(zu_lex &lex) {
   lex.next();
   zu_tarvo &t = *interp_of(lex);
   auto file = std::make_unique<zu_file>(channel_number(lex));
-  if (t.file_access == FILES_NONE || (t.file_access == FILES_READONLY && !reading))
+  if (t.file_access == FILES_NONE || (t.file_access == FILES_READONLY && !reading)) {
+    lex.mark_error(open_at);  // the refusal is the statement's, not its line end's
     raise(E_FILE_ACCESS);
+  }
   // A channel holds the stream and its buffer once the file is open.
   file->charge.take(&t.meter, sizeof(zu_file) + BUFSIZ + kTableEntryBytes + 2 * kBlockBytes);
   zu_filetable &files = t.files;
@@ -167,13 +170,17 @@ void stmt_close(zu_lex &lex) {
 
 // Deletion goes straight to the platform; its outcome is not reported.
 void stmt_kill(zu_lex &lex) {
+  zu_pos kill_at = lex.lexeme_start();
   do {
     lex.next();
     zu_savewrapper value;
     evaluate_expression(lex, value);
     std::string name;
     bool usable = file_name(*value.get(), name);
-    if (interp_of(lex)->file_access != FILES_ALL) raise(E_FILE_ACCESS);
+    if (interp_of(lex)->file_access != FILES_ALL) {
+      lex.mark_error(kill_at);
+      raise(E_FILE_ACCESS);
+    }
     if (usable) std::remove(name.c_str());
   } while (lex.kind() == LK_COMMA);
 }

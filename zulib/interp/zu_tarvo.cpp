@@ -182,6 +182,18 @@ void zu_tarvo::collect_labels() {
   }
 }
 
+// A character of no lexeme kind has no text of its own: it is the byte just
+// consumed, and the DATA text keeps it, so that READ meets it where INPUT
+// meets it in typed text. A NUL stays out: it marks the DATA text's ends.
+static void keep_other_character(zu_lex &lex, std::ostream &out) {
+  std::streambuf *sb = lex.stream() != nullptr ? lex.stream()->rdbuf() : nullptr;
+  if (sb == nullptr) return;
+  int c = sb->sungetc();
+  if (c == std::char_traits<char>::eof()) return;
+  sb->sbumpc();
+  if (c != 0) out.put(static_cast<char>(c));
+}
+
 // Joins the lexemes after every DATA keyword, as written and with nothing
 // between them, into data_text; comments are skipped whole. A load that
 // keeps the tables appends to the DATA text that is left, and READ goes on
@@ -201,8 +213,10 @@ void zu_tarvo::collect_data() {
       lex.skip_line();
       k = lex.kind();
     } else if (k == LK_KEYWORD && lex.keyword() == &operators[kDataIndex]) {
-      for (k = lex.next(); k != LK_EOL && k != LK_EOT; k = lex.next())
-        data_text->write(lex.text(), static_cast<std::streamsize>(lex.text_length() - 1));
+      for (k = lex.next(); k != LK_EOL && k != LK_EOT; k = lex.next()) {
+        if (k == LK_OTHER) keep_other_character(lex, *data_text);
+        else data_text->write(lex.text(), static_cast<std::streamsize>(lex.text_length() - 1));
+      }
     } else {
       k = lex.next();
     }

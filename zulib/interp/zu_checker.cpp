@@ -1,0 +1,280 @@
+// zu_checker.cpp - the program checker: a real load on an interpreter of its
+// own for the errors, then a line-by-line scan of the lexemes for the traps.
+#include "interp/zu_checker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "base/zu_err.h"
+#include "interp/zu_tarvo.h"
+#include "lex/zu_membuf.h"
+
+namespace zu {
+
+namespace {
+
+struct lexeme {
+  int kind;
+  std::string text;
+  int column;
+};
+
+// One physical line as the lexer sees it: its lexemes up to the first that
+// fails, and that failure (code 0 when none).
+struct scanned_line {
+  std::vector<lexeme> lexemes;
+  int failure = 0;
+  int failure_column = 0;
+};
+
+// Statement words of other BASICs that Tarvo reads as plain names; a line
+// beginning with one fails (usually 8 "Missing '='") only when it runs.
+const char *const kForeignWords[] = {
+    "DEF",   "FN",     "WHILE", "WEND",   "DO",      "LOOP",  "ON",    "SELECT",
+    "CASE",  "SUB",    "FUNCTION", "CALL", "CLS",   "LOCATE", "SWAP", "POKE",
+    "WRITE", "LPRINT", "GET",   "PUT",    "ELSEIF",  "WAIT",   "DECLARE", "OPTION",
+    "BEEP",  "COLOR",  "SCREEN", "TRON",  "TROFF",   "RUN",   "LIST",  "NEW",
+};
+
+bool is_foreign(const std::string &w) {
+  for (const char *f : kForeignWords)
+    if (w == f) return true;
+  return false;
+}
+
+bool is_keyword_text(zu_tarvo &scratch, const std::string &w) {
+  return scratch.find_operator(w.c_str(), static_cast<unsigned>(w.size() + 1)) != nullptr;
+}
+
+std::string upper(std::string w) {
+  for (char &c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return w;
+}
+
+bool is_name(int kind) { return kind >= LK_FUNC && kind <= LK_NEWNAME && kind != LK_KEYWORD; }
+
+// The column of the lexeme that began at `start`: past the blanks before it.
+int column_at(const std::string &line, std::streamoff start) {
+  std::size_t i = static_cast<std::size_t>(std::max<std::streamoff>(start, 0));
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\f')) ++i;
+  return static_cast<int>(i) + 1;
+}
+
+scanned_line scan_line(zu_tarvo &scratch, const std::string &text) {
+  scanned_line out;
+  zu_memistream stream(text.data(), text.size());
+  zu_lex lex(&stream, &scratch, &scratch);
+  try {
+    for (;;) {
+      int k = lex.next();
+      if (k == LK_EOT) break;
+      int column = column_at(text, lex.lexeme_start());
+      std::size_t at = static_cast<std::size_t>(column - 1);
+      std::string t = k != LK_OTHER   ? std::string(lex.text(), lex.text_length() - 1)
+                      : at < text.size() ? std::string(1, text[at])
+                                         : std::string();
+      out.lexemes.push_back({k, std::move(t), column});
+    }
+  } catch (const zu_err &e) {
+    out.failure = e.code();
+    out.failure_column = column_at(text, lex.lexeme_start());
+  }
+  return out;
+}
+
+// Splits the text into lines as the lexer counts them: CR LF, LF CR, a lone
+// CR and a lone LF each end one line.
+std::vector<std::string> split_lines(const char *text, std::size_t size) {
+  std::vector<std::string> lines;
+  std::string current;
+  for (std::size_t i = 0; i < size; ++i) {
+    char c = text[i];
+    if (c == '\n' || c == '\r') {
+      char partner = c == '\n' ? '\r' : '\n';
+      if (i + 1 < size && text[i + 1] == partner) ++i;
+      lines.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  lines.push_back(std::move(current));
+  return lines;
+}
+
+class checker {
+ public:
+  // `failed_line`: where the load failed, 0 when it did not.
+  checker(std::vector<zu_finding> &out, int failed_line) : out_(out), failed_line_(failed_line) {}
+
+  void line(zu_tarvo &scratch, int number, const scanned_line &s) {
+    const std::vector<lexeme> &x = s.lexemes;
+    std::size_t i = 0;
+    if (!x.empty() && x[0].kind == LK_DEC) {
+      if (number == 1)
+        warn(number, x[0].column, W_FIRST_LINE_LABEL,
+             "the first line cannot have a label: " + x[0].text +
+                 " is read as a number where a statement should begin");
+      else
+        labels_.insert(x[0].text);
+      i = 1;
+    }
+    bool statement_start = true;
+    bool in_print = false;
+    bool single_line_if = false;
+    int depth = 0;
+    for (; i < x.size(); ++i) {
+      const lexeme &l = x[i];
+      const lexeme *after = i + 1 < x.size() ? &x[i + 1] : nullptr;
+      if (l.kind == LK_KEYWORD && (l.text == "REM" || l.text == "DATA")) {
+        // A comment that fails alone may be fine in the whole text (two
+        // apostrophes on two lines make one string): only the load says.
+        if (l.text == "REM" && s.failure != 0 && failed_line_ != 0 && number >= failed_line_)
+          rem_failure(number, s);
+        return;  // the rest of the line is a comment or DATA items
+      }
+      if (statement_start) foreign(scratch, number, l, after);
+      if (l.kind == LK_OTHER && l.text == ":" && !colon_seen_) {
+        colon_seen_ = true;
+        warn(number, l.column, W_FOREIGN,
+             "':' does not separate statements: write the next statement after a blank, "
+             "or on a line of its own");
+      }
+      statement_start = false;
+      if (l.kind == LK_KEYWORD) {
+        in_print = l.text == "PRINT";
+        depth = 0;
+        if (l.text == "IF") {
+          if_column_ = l.column;
+        } else if (l.text == "ENDIF") {
+          if (!open_ifs_.empty()) open_ifs_.pop_back();
+        } else if (l.text == "ELSE" && single_line_if) {
+          warn(number, l.column, W_ELSE_SINGLE_LINE,
+               "a single-line IF has no ELSE part: this ELSE runs when the condition held "
+               "and skips to the next ENDIF; use the block form");
+        } else if ((l.text == "GOTO" || l.text == "GOSUB") && after != nullptr &&
+                   after->kind == LK_DEC) {
+          jumps_.push_back({number, after->column, after->text});
+        } else if (l.text == "NEXT" && i + 2 < x.size() && is_name(x[i + 1].kind) &&
+                   x[i + 2].kind == LK_COMMA) {
+          warn(number, x[i + 2].column, W_NEXT_LIST,
+               "NEXT takes one counter: write NEXT " + x[i + 1].text +
+                   " and the next counter's NEXT on lines of their own");
+        }
+        if (l.text == "ELSE") statement_start = true;
+        continue;
+      }
+      if (l.kind == LK_LPAREN) ++depth;
+      if (l.kind == LK_RPAREN && depth > 0) --depth;
+      if (l.text == "THEN" && is_name(l.kind)) {
+        in_print = false;
+        if (after == nullptr) {
+          open_ifs_.push_back({number, if_column_});
+        } else {
+          single_line_if = true;
+          statement_start = true;
+          if (after->kind == LK_DEC)
+            warn(number, after->column, W_THEN_NUMBER,
+                 "a number after THEN is read as a label, not as a jump: write THEN GOTO " +
+                     after->text);
+        }
+        continue;
+      }
+      if (in_print && depth == 0 && is_name(l.kind) && after != nullptr &&
+          after->kind == LK_EQ && i > 0 && ends_item(x[i - 1].kind)) {
+        warn(number, l.column, W_PRINT_RUNS_ON,
+             "PRINT goes on over " + l.text +
+                 ", which looks like the start of an assignment: put it on a line of its own");
+        in_print = false;
+      }
+    }
+  }
+
+  void finish() {
+    for (const open_if &o : open_ifs_)
+      warn(o.line, o.column, W_NO_ENDIF, "this block IF (THEN ends its line) has no ENDIF");
+    for (const jump &j : jumps_)
+      if (labels_.count(j.label) == 0)
+        warn(j.line, j.column, W_NO_LABEL, "no line has the label " + j.label);
+  }
+
+ private:
+  struct open_if {
+    int line;
+    int column;
+  };
+  struct jump {
+    int line;
+    int column;
+    std::string label;
+  };
+
+  static bool ends_item(int kind) {
+    return kind == LK_DEC || kind == LK_HEX || kind == LK_FLOAT || kind == LK_STRING ||
+           kind == LK_RPAREN || is_name(kind);
+  }
+
+  void warn(int line, int column, int code, std::string message) {
+    out_.push_back({line, column, code, std::move(message)});
+  }
+
+  void rem_failure(int number, const scanned_line &s) {
+    warn(number, s.failure_column, W_REM_WORDS,
+         std::string("the words of a REM are read as program text, and these fail the load (") +
+             error_message(s.failure) + "): an apostrophe opens a string, \"...\" is a "
+             "number with two points; rewrite or remove them");
+  }
+
+  void foreign(zu_tarvo &scratch, int number, const lexeme &l, const lexeme *after) {
+    if (l.kind != LK_NEWNAME || (after != nullptr && after->kind == LK_EQ)) return;
+    if (is_foreign(l.text)) {
+      warn(number, l.column, W_FOREIGN,
+           l.text + " is not a Tarvo statement: see \"Coming from another BASIC\"");
+    } else if (upper(l.text) != l.text && is_keyword_text(scratch, upper(l.text))) {
+      warn(number, l.column, W_FOREIGN,
+           "keywords are upper case: " + l.text + " is a name; write " + upper(l.text));
+    }
+  }
+
+  std::vector<zu_finding> &out_;
+  int failed_line_;
+  std::set<std::string> labels_;
+  std::vector<jump> jumps_;
+  std::vector<open_if> open_ifs_;
+  int if_column_ = 1;
+  bool colon_seen_ = false;
+};
+
+}  // namespace
+
+std::vector<zu_finding> check_program(const char *text, std::size_t size) {
+  std::vector<zu_finding> findings;
+  if (text == nullptr) size = 0;
+  // The load of an interpreter of its own finds exactly the errors a real
+  // load would; nothing of it runs.
+  zu_tarvo scratch(nullptr, nullptr, nullptr);
+  {
+    zu_memistream program(size > 0 ? text : "", size);
+    try {
+      scratch.load(&program, true);
+    } catch (const zu_err &e) {
+      findings.push_back({std::max(scratch.error_point.line, 1),
+                          std::max(scratch.error_point.column, 1), e.code(),
+                          error_message(e.code())});
+    }
+    scratch.load(nullptr, true);
+  }
+  checker c(findings, findings.empty() ? 0 : findings.front().line);
+  std::vector<std::string> lines = split_lines(size > 0 ? text : "", size);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    c.line(scratch, static_cast<int>(i + 1), scan_line(scratch, lines[i]));
+  c.finish();
+  std::stable_sort(findings.begin(), findings.end(), [](const zu_finding &a, const zu_finding &b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+  return findings;
+}
+
+}  // namespace zu
