@@ -43,6 +43,7 @@ inline constexpr unsigned kMaxErrorText = 1023;
 // grows longer, so that a program printing without line ends cannot make
 // the library hold more.
 inline constexpr unsigned kMaxHeldLine = 65536;
+
 // The console input function of zudll_setinfn is asked for at most this
 // many bytes at a time: one typed line as a rule, a longer one in pieces.
 inline constexpr int kInputPiece = 4096;
