@@ -183,7 +183,9 @@ outcome run_program(const fs::path &base, const expectation &e, bool reference) 
   EXPECT_EQ(zudll_setbudget(h, e.budget), 0);
   EXPECT_EQ(zudll_setmemorylimit(h, e.memory), 0);
   EXPECT_EQ(zudll_setfileaccess(h, e.files), 0);
-  if (e.strings != 0) EXPECT_EQ(zudll_openstrings(h), 0);
+  if (e.strings != 0) {
+    EXPECT_EQ(zudll_openstrings(h), 0);
+  }
   for (const std::string &b : e.breaks) {
     std::istringstream v(b);
     std::string kw;
