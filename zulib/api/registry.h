@@ -1,4 +1,4 @@
-// registry.h - the process-wide list of live instances and the barrier that
+// registry.h - the process-wide table of live instances and the barrier that
 // turns every failure into an error code at the interface.
 #pragma once
 
@@ -11,11 +11,11 @@
 
 namespace zu {
 
-// The live instance whose handle is h, or null. Leaves the registry's cursor
-// on the hit, or where it was.
+// The live instance whose handle is h, or null; it is remembered for
+// unregister_found_instance.
 zudll_control *find_instance(zudll_handle h);
-// Inserts a new instance at the front and gives it a handle no instance
-// had before; returns it, or 0 (nothing inserted) when none is left.
+// Inserts a new instance and gives it a handle no instance had before;
+// returns it, or 0 (nothing inserted) when none is left.
 zudll_handle register_instance(zudll_control *c);
 // Unlinks the instance found last by find_instance.
 void unregister_found_instance();

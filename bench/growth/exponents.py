@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""exponents.py - counts the instructions of growth curves with callgrind at
+several sizes and prints the growth exponent between sizes: 1 is linear,
+2 quadratic. Instruction counts do not depend on the machine's load.
+
+usage: bench/growth/exponents.py [--binary PATH] CURVE N1 N2 [N3 ...]
+"""
+import argparse
+import math
+import os
+import re
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT = os.path.join(HERE, "..", "..", "build", "bench", "bench", "tarvo_growth")
+
+
+def instructions(binary, curve, n):
+    p = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                        binary, curve, str(n)], capture_output=True, text=True)
+    m = re.search(r"Collected : (\d+)", p.stderr)
+    if p.returncode != 0 or not m:
+        sys.exit(f"{curve} {n}: failed\n{p.stderr[-2000:]}")
+    return int(m.group(1))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", default=DEFAULT)
+    ap.add_argument("curve")
+    ap.add_argument("sizes", type=int, nargs="+")
+    a = ap.parse_args()
+    counts = [instructions(a.binary, a.curve, n) for n in a.sizes]
+    base = instructions(a.binary, a.curve, 0)  # the process and library start
+    for i, (n, c) in enumerate(zip(a.sizes, counts)):
+        line = f"{a.curve:16} n={n:<8} {c - base:>15,} instructions"
+        if i > 0:
+            prev_n, prev_c = a.sizes[i - 1], counts[i - 1] - base
+            line += f"  exponent {math.log((c - base) / prev_c) / math.log(n / prev_n):.2f}"
+        print(line, flush=True)
+    if len(a.sizes) > 2:
+        first, last = counts[0] - base, counts[-1] - base
+        print(f"{a.curve:16} overall exponent "
+              f"{math.log(last / first) / math.log(a.sizes[-1] / a.sizes[0]):.2f}")
+
+
+if __name__ == "__main__":
+    main()
