@@ -16,11 +16,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT = os.path.join(HERE, "..", "..", "build", "bench", "bench", "tarvo_growth")
 
 
-def instructions(binary, curve, n):
+def instructions(binary, curve, n, must_succeed=True):
     p = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
                         binary, curve, str(n)], capture_output=True, text=True)
     m = re.search(r"Collected : (\d+)", p.stderr)
-    if p.returncode != 0 or not m:
+    if (must_succeed and p.returncode != 0) or not m:
         sys.exit(f"{curve} {n}: failed\n{p.stderr[-2000:]}")
     return int(m.group(1))
 
@@ -32,7 +32,8 @@ def main():
     ap.add_argument("sizes", type=int, nargs="+")
     a = ap.parse_args()
     counts = [instructions(a.binary, a.curve, n) for n in a.sizes]
-    base = instructions(a.binary, a.curve, 0)  # the process and library start
+    # The process and library start (a program of size 0 may fail at once).
+    base = instructions(a.binary, a.curve, 0, must_succeed=False)
     for i, (n, c) in enumerate(zip(a.sizes, counts)):
         line = f"{a.curve:16} n={n:<8} {c - base:>15,} instructions"
         if i > 0:

@@ -79,6 +79,7 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted) {
   // The channels are closed here, where their last write can be reported.
   bool written = c->interpreter->files.close_all();
   delete c;
+  instance_destroyed();
   if (deleted) *deleted = 1;
   return written ? 0 : E_WRITE_STREAM;
 }

@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "base/mhash.h"
+#include "base/zu_pool.h"
 
 namespace zu {
 
@@ -25,6 +30,21 @@ registry &instances() {
 // Handles are consecutive; the multiplication spreads them over the slots.
 inline std::uint32_t handle_hash(zudll_handle h) {
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(h) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// With no instance left, nothing of the library's is in use but the
+// registry itself: the free lists' blocks go back to the allocator, and the
+// allocator's free pages to the system. glibc returns only the top of its
+// heap by itself; the pages freed below a block still in use (the host's,
+// or the standard library's) it returns when asked, which takes a walk over
+// its free lists: asked only when they hold more than kTrimAbove.
+inline constexpr std::size_t kTrimAbove = std::size_t{4} << 20;
+
+void hand_back_memory() {
+  release_pooled_blocks();
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  if (mallinfo2().fordblks > kTrimAbove) malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -53,12 +73,15 @@ zudll_handle register_instance(zudll_control *c) {
   return last;
 }
 
-// The last instance to go takes the table's slots with it.
 void unregister_found_instance() {
   registry &r = instances();
   zudll_handle h = r.found;
   r.live.remove(handle_hash(h), [h](zudll_control *p) { return p->handle() == h; });
   if (r.live.count() == 0) r.live.clear([](zudll_control *) {});
+}
+
+void instance_destroyed() {
+  if (instances().live.count() == 0) hand_back_memory();
 }
 
 }  // namespace zu

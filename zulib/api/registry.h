@@ -17,8 +17,12 @@ zudll_control *find_instance(zudll_handle h);
 // Inserts a new instance and gives it a handle no instance had before;
 // returns it, or 0 (nothing inserted) when none is left.
 zudll_handle register_instance(zudll_control *c);
-// Unlinks the instance found last by find_instance.
+// Unlinks the instance found last by find_instance; the last one to go
+// takes the table's slots with it.
 void unregister_found_instance();
+// Called after an instance is destroyed: when it was the last, the memory
+// the library kept for reuse goes back to the system.
+void instance_destroyed();
 
 // What the barrier returns for a failure that is not an interpreter error
 // (memory exhaustion, anything the standard library throws).
