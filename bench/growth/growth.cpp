@@ -1,10 +1,16 @@
 // growth.cpp - how the cost of labels, names, arrays, FOR loops and instances
 // grows with their number: each curve at three sizes, with the time ratios
 // against the smallest (a linear curve grows as its sizes do, 10x and 100x),
-// and the resident memory before, during and after 10^4 instances.
+// the resident memory before, during and after 10^4 instances, and how far
+// hostile programs get under a memory limit of 64 MB, in what time and peak
+// memory (each in a process of its own, so that the peaks are its own).
 //
-// usage: tarvo_growth                 every curve at its three sizes
+// usage: tarvo_growth                 all of it
 //        tarvo_growth CURVE N         one curve at size N, once (for callgrind)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +105,60 @@ void memory_report() {
               n, before, during, resident_mb());
 }
 
+// A program that makes names, arrays or FOR records until the memory limit
+// stops it with 83; prints how many it made, the time and the peak memory.
+struct hostile {
+  const char *what;
+  std::string (*program)(long);
+  long n;  // more than 64 MB can hold
+};
+
+const hostile kHostile[] = {
+    {"scalars", growth::names, 1000000},
+    {"arrays", growth::arrays, 1000000},
+    {"FOR records", growth::for_records_unbounded, 4000000},
+};
+
+void run_hostile(const hostile &c) {
+  std::string text = c.program(c.n);
+  auto start = std::chrono::steady_clock::now();
+  zudll_handle h = zudll_create();
+  zudll_setmemorylimit(h, 64ll << 20);
+  int rc = zudll_load1(h, text.data(), static_cast<int>(text.size()), 1);
+  int stop = 0;
+  while (rc == 0 && stop != 1 && stop != 2) rc = zudll_run(h, &stop);
+  int line = 0, column = 0;
+  zudll_geterrorpos(h, &line, &column);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Each line makes one, but for the FOR loop, where the counter tells.
+  int made = line - 1;
+  if (c.program == growth::for_records_unbounded) {
+    int ok = 0;
+    zudll_readvar2(h, "I%", &made, nullptr, &ok);
+    --made;
+  }
+  int deleted = 0;
+  zudll_delete(h, &deleted);
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("hostile %-12s %8d made, then error %d; %.2f s, peak %.1f MB resident\n", c.what,
+              made, rc, seconds, static_cast<double>(u.ru_maxrss) / 1024.0);
+}
+
+void hostile_report() {
+  for (const hostile &c : kHostile) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+      run_hostile(c);
+      std::fflush(stdout);
+      _exit(0);
+    }
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -115,6 +175,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   memory_report();
+  hostile_report();
   std::printf("%-16s %10s %10s %10s   %s\n", "curve", "n1", "n2", "n3", "time n1, ratios n2/n1, n3/n1");
   int status = 0;
   for (const curve &c : kCurves) {
