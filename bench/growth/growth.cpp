@@ -141,8 +141,13 @@ void run_hostile(const hostile &c) {
   zudll_delete(h, &deleted);
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  std::printf("hostile %-12s %8d made, then error %d; %.2f s, peak %.1f MB resident\n", c.what,
-              made, rc, seconds, static_cast<double>(u.ru_maxrss) / 1024.0);
+  auto secs = [](const timeval &t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  };
+  std::printf("hostile %-12s %8d made, then error %d; %.2f s (%.2f s of processor), "
+              "peak %.1f MB resident\n",
+              c.what, made, rc, seconds, secs(u.ru_utime) + secs(u.ru_stime),
+              static_cast<double>(u.ru_maxrss) / 1024.0);
 }
 
 void hostile_report() {
@@ -176,7 +181,8 @@ int main(int argc, char **argv) {
   }
   memory_report();
   hostile_report();
-  std::printf("%-16s %10s %10s %10s   %s\n", "curve", "n1", "n2", "n3", "time n1, ratios n2/n1, n3/n1");
+  std::printf("%-16s %10s %10s %10s   %s\n", "curve", "n1", "n2", "n3",
+              "time n1, ratios n2/n1, n3/n1");
   int status = 0;
   for (const curve &c : kCurves) {
     double t[3];
@@ -186,8 +192,8 @@ int main(int argc, char **argv) {
       t[i] = seconds_of(c, c.sizes[i], fine);
       ok = ok && fine;
     }
-    std::printf("%-16s %10ld %10ld %10ld   %.2f ms, x%.1f, x%.1f (linear: x%.0f, x%.0f)%s\n", c.name,
-                c.sizes[0], c.sizes[1], c.sizes[2], t[0] * 1e3, t[1] / t[0], t[2] / t[0],
+    std::printf("%-16s %10ld %10ld %10ld   %.2f ms, x%.1f, x%.1f (linear: x%.0f, x%.0f)%s\n",
+                c.name, c.sizes[0], c.sizes[1], c.sizes[2], t[0] * 1e3, t[1] / t[0], t[2] / t[0],
                 static_cast<double>(c.sizes[1]) / static_cast<double>(c.sizes[0]),
                 static_cast<double>(c.sizes[2]) / static_cast<double>(c.sizes[0]),
                 ok ? "" : "  FAILED");
