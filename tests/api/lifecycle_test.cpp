@@ -71,6 +71,47 @@ TEST(Lifecycle, StaleHandleEverywhere) {
   }
 }
 
+// Thousands of instances, every third deleted in an order unlike that of
+// creation, more created after: each live handle still reaches its own
+// instance, each deleted one is refused, and no handle comes back.
+TEST(Lifecycle, ManyInstancesEachFoundByItsHandle) {
+  const int n = 3000;
+  std::vector<zudll_handle> hs;
+  for (int i = 0; i < n; ++i) {
+    zudll_handle h = zudll_create();
+    ASSERT_NE(h, 0);
+    std::string text = "X% = " + std::to_string(i) + "\n";
+    ASSERT_EQ(zudll_load1(h, text.c_str(), 0, 1), 0);
+    hs.push_back(h);
+  }
+  std::vector<bool> gone(n, false);
+  for (int i = n - 1; i >= 0; i -= 3) {
+    int deleted = 0;
+    EXPECT_EQ(zudll_delete(hs[static_cast<std::size_t>(i)], &deleted), 0);
+    EXPECT_EQ(deleted, 1);
+    gone[static_cast<std::size_t>(i)] = true;
+  }
+  zudll_handle newest = zudll_create();
+  for (zudll_handle h : hs) EXPECT_NE(newest, h);
+  for (int i = 0; i < n; ++i) {
+    zudll_handle h = hs[static_cast<std::size_t>(i)];
+    int stop = 0;
+    if (gone[static_cast<std::size_t>(i)]) {
+      EXPECT_EQ(zudll_run(h, &stop), 9) << i;
+      continue;
+    }
+    ASSERT_EQ(zudll_run(h, &stop), 0) << i;
+    int x = -1, ok = 0;
+    EXPECT_EQ(zudll_readvar2(h, "X%", &x, nullptr, &ok), 0);
+    EXPECT_EQ(x, i);
+  }
+  hs.push_back(newest);
+  for (zudll_handle h : hs) {
+    int deleted = 0;
+    zudll_delete(h, &deleted);
+  }
+}
+
 TEST(Lifecycle, InstancesAreIndependent) {
   Instance a, b;
   zudll_setstep(a.h, 1);

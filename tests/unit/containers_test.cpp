@@ -1,8 +1,14 @@
 // containers_test.cpp - the cursor rules of mlist and mstack: go, find,
-// insertion before the cursor, removal of the cursor node, push and pop.
+// insertion before the cursor, removal of the cursor node, push and pop;
+// mhash's lookups, growth and removals against a plain set.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <set>
 #include <vector>
+
+#include "base/mhash.h"
 
 #include "base/mlist.h"
 #include "base/mstack.h"
@@ -109,6 +115,53 @@ TEST(Mstack, PushAndPopInReverseOrder) {
     s.pop();
   }
   EXPECT_EQ(popped, (std::vector<int>{3, 2, 1}));
+}
+
+// Keys whose hashes collide in long runs (hash = key mod 5, so every run
+// wraps around the end of the slots and removals must move entries back
+// across it), inserted and removed at random: the table must find exactly
+// what a set holds, through growth from empty and back to empty.
+TEST(Mhash, AgreesWithASetThroughGrowthAndRemovals) {
+  std::vector<int> keys(3000);
+  for (int i = 0; i < 3000; ++i) keys[static_cast<std::size_t>(i)] = i;
+  auto hash = [](int k) { return static_cast<std::uint32_t>(k % 5) * 0x40000001u; };
+  for (int round = 0; round < 2; ++round) {
+    mhash<int> table;
+    std::set<int> held;
+    std::mt19937 pick(static_cast<unsigned>(round));
+    for (int step = 0; step < 20000; ++step) {
+      int &k = keys[pick() % keys.size()];
+      auto same = [&k](int *p) { return *p == k; };
+      if (held.count(k) != 0) {
+        EXPECT_EQ(table.remove(hash(k), same), &k);
+        held.erase(k);
+      } else {
+        EXPECT_EQ(table.find(hash(k), same), nullptr);
+        table.insert(hash(k), &k);
+        held.insert(k);
+      }
+      ASSERT_EQ(table.count(), held.size());
+    }
+    EXPECT_LE(table.count() * 4, table.slots() * 3);
+    for (int &k : keys) {
+      int *found = table.find(hash(k), [&k](int *p) { return *p == k; });
+      EXPECT_EQ(found, held.count(k) != 0 ? &k : nullptr) << k;
+    }
+    std::set<int> cleared;
+    table.clear([&](int *p) { cleared.insert(*p); });
+    EXPECT_EQ(cleared, held);
+    EXPECT_EQ(table.count(), 0u);
+    EXPECT_EQ(table.slots(), 0u);  // an empty table holds no memory
+  }
+}
+
+TEST(Mhash, ClearSortedCallsInOrder) {
+  int v[] = {5, 3, 9, 1, 7};
+  mhash<int> table;
+  for (int &x : v) table.insert(static_cast<std::uint32_t>(x), &x);
+  std::vector<int> order;
+  table.clear_sorted([](int *a, int *b) { return *a > *b; }, [&](int *p) { order.push_back(*p); });
+  EXPECT_EQ(order, (std::vector<int>{9, 7, 5, 3, 1}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/zu_err.h"
 #include "symbols/zu_table.h"
@@ -36,19 +37,41 @@ std::unique_ptr<zu_vararray> make_array(const std::string &name,
   return std::make_unique<zu_vararray>(name.data(), static_cast<unsigned>(name.size()), dims);
 }
 
-TEST(Names, HashExamples) {
-  struct {
-    const char *name;
-    unsigned hash, bucket;
-  } cases[] = {{"A", 133, 22}, {"AB", 200, 89}, {"X$", 216, 105}, {"N%", 197, 86},
-               {"I", 149, 38}, {"", 2, 2}};
-  for (const auto &c : cases) {
-    zu_type_name n(c.name, static_cast<unsigned>(std::strlen(c.name)));
-    unsigned char h = name_hash(n.name(), n.name_length());
-    EXPECT_EQ(h, c.hash) << c.name;
-    EXPECT_EQ(h % kTableBuckets, c.bucket) << c.name;
+// The tables index by the hash's low bits: families of names that differ
+// in a few characters in the middle or at the end (numbered labels and
+// variables, long names with a common prefix and suffix) must spread over
+// them about as a random hash would. Of 10^5 keys in 2^17 slots a random
+// hash fills some 70,000 distinct slots; a hash of length and end
+// characters filled a few dozen.
+TEST(Names, HashSpreadsFamiliesOfNames) {
+  auto around = [](const char *before, int i, const char *after) {
+    std::string s(before);
+    s += std::to_string(i);
+    s += after;
+    return s;
+  };
+  const std::function<std::string(int)> families[] = {
+      [&](int i) { return around("", 10 * i, ""); },
+      [&](int i) { return around("V", i, "%"); },
+      [&](int i) { return around("CUSTOMER_RECORD_", i, "_TOTAL$"); },
+      [&](int i) { return around("A", i, ""); },
+  };
+  const unsigned mask = (1u << 17) - 1;
+  for (const auto &family : families) {
+    std::vector<char> seen(mask + 1, 0);
+    unsigned distinct = 0;
+    for (int i = 1; i <= 100000; ++i) {
+      std::string n = family(i);
+      unsigned slot = name_hash(n.c_str(), static_cast<unsigned>(n.size()) + 1) & mask;
+      if (!seen[slot]) ++distinct;
+      seen[slot] = 1;
+    }
+    EXPECT_GT(distinct, 66000u) << family(1);
   }
-  EXPECT_EQ(name_hash(nullptr, 0), 1);
+  // Same characters, other length; case matters.
+  EXPECT_NE(name_hash("A", 2), name_hash("A", 1));
+  EXPECT_NE(name_hash("a", 2), name_hash("A", 2));
+  EXPECT_EQ(name_hash(nullptr, 0), name_hash("", 0));
 }
 
 // Only the last character decides the kind; an empty name has none.

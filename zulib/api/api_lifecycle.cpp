@@ -86,6 +86,7 @@ ZULIB_API int zudll_delete(zudll_handle h, int *deleted) {
   bool written = c->interpreter->files.close_all();
   written = close_console_file(*c) && written;
   delete c;
+  instance_destroyed();
   if (deleted) *deleted = 1;
   return written ? 0 : E_WRITE_STREAM;
 }

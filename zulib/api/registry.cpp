@@ -1,29 +1,62 @@
-// registry.cpp - the list of live instances, searched by handle, so that a
+// registry.cpp - the table of live instances, searched by handle, so that a
 // stale or foreign handle is refused instead of dereferenced.
 #include "api/registry.h"
 
 #include <cstdint>
 
-#include "base/mlist.h"
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "base/mhash.h"
+#include "base/zu_pool.h"
 
 namespace zu {
 
 namespace {
+
+struct registry {
+  mhash<zudll_control> live;
+  zudll_handle found = 0;  // the handle find_instance found last
+};
+
 // Never destroyed, so a host may still delete its instances from its own
 // static destructors at exit.
-mlist<void *, unsigned> &instances() {
-  static auto *list = new mlist<void *, unsigned>;
-  return *list;
+registry &instances() {
+  static auto *r = new registry;
+  return *r;
 }
+
+// Handles are consecutive; the multiplication spreads them over the slots.
+inline std::uint32_t handle_hash(zudll_handle h) {
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(h) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// With no instance left, nothing of the library's is in use but the
+// registry itself: the free lists' blocks go back to the allocator, and the
+// allocator's free pages to the system. glibc returns only the top of its
+// heap by itself; the pages freed below a block still in use (the host's,
+// or the standard library's) it returns when asked, which takes a walk over
+// its free lists: asked only when they hold more than kTrimAbove.
+inline constexpr std::size_t kTrimAbove = std::size_t{4} << 20;
+
+void hand_back_memory() {
+  release_pooled_blocks();
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  if (mallinfo2().fordblks > kTrimAbove) malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
+// One probe of the table whatever the number of instances.
 zudll_control *find_instance(zudll_handle h) {
   if (h == 0) return nullptr;
-  auto &list = instances();
-  bool hit = list.find(0, list.count(), [h](void *p) {
-    return static_cast<zudll_control *>(p)->handle() == h;
-  });
-  return hit ? static_cast<zudll_control *>(list.value()) : nullptr;
+  registry &r = instances();
+  zudll_control *c =
+      r.live.find(handle_hash(h), [h](zudll_control *p) { return p->handle() == h; });
+  if (c != nullptr) r.found = h;
+  return c;
 }
 
 // Handles count up from 1 and are never handed out again, so a stale handle
@@ -33,11 +66,22 @@ zudll_control *find_instance(zudll_handle h) {
 zudll_handle register_instance(zudll_control *c) {
   static zudll_handle last = 0;
   if (last == INTPTR_MAX) return 0;
-  instances().push_front(c);
+  registry &r = instances();
+  r.live.reserve_one();
   c->interpreter->set_handle(++last);
+  r.live.insert(handle_hash(last), c);
   return last;
 }
 
-void unregister_found_instance() { instances().remove(); }
+void unregister_found_instance() {
+  registry &r = instances();
+  zudll_handle h = r.found;
+  r.live.remove(handle_hash(h), [h](zudll_control *p) { return p->handle() == h; });
+  if (r.live.count() == 0) r.live.clear([](zudll_control *) {});
+}
+
+void instance_destroyed() {
+  if (instances().live.count() == 0) hand_back_memory();
+}
 
 }  // namespace zu

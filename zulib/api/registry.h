@@ -1,4 +1,4 @@
-// registry.h - the process-wide list of live instances and the barrier that
+// registry.h - the process-wide table of live instances and the barrier that
 // turns every failure into an error code at the interface.
 #pragma once
 
@@ -11,14 +11,18 @@
 
 namespace zu {
 
-// The live instance whose handle is h, or null. Leaves the registry's cursor
-// on the hit, or where it was.
+// The live instance whose handle is h, or null; it is remembered for
+// unregister_found_instance.
 zudll_control *find_instance(zudll_handle h);
-// Inserts a new instance at the front and gives it a handle no instance
-// had before; returns it, or 0 (nothing inserted) when none is left.
+// Inserts a new instance and gives it a handle no instance had before;
+// returns it, or 0 (nothing inserted) when none is left.
 zudll_handle register_instance(zudll_control *c);
-// Unlinks the instance found last by find_instance.
+// Unlinks the instance found last by find_instance; the last one to go
+// takes the table's slots with it.
 void unregister_found_instance();
+// Called after an instance is destroyed: when it was the last, the memory
+// the library kept for reuse goes back to the system.
+void instance_destroyed();
 
 // What the barrier returns for a failure that is not an interpreter error
 // (memory exhaustion, anything the standard library throws).

@@ -19,23 +19,38 @@ inline constexpr unsigned kPoolKeep = 0;
 inline constexpr unsigned kPoolKeep = 4096;
 #endif
 
+namespace pool_detail {
+struct block {
+  block *next;
+};
+struct list {
+  block *head = nullptr;
+  unsigned count = 0;
+  list *next_list = nullptr;  // every pool's list, linked for release_pooled_blocks
+};
+inline list *&all_lists() {
+  static list *first = nullptr;
+  return first;
+}
+}  // namespace pool_detail
+
 // Blocks of Size bytes, at most Keep of them kept.
 template <std::size_t Size, unsigned Keep = kPoolKeep>
 class zu_pool {
-  struct block {
-    block *next;
-  };
+  using block = pool_detail::block;
+  using list = pool_detail::list;
   static_assert(Size >= sizeof(block), "a block must hold the list link");
 
-  struct list {
-    block *head = nullptr;
-    unsigned count = 0;
-  };
   // Never destroyed: a host may delete an instance from its own static
   // destructors, after a static list would be gone. The kept blocks stay
   // reachable, so leak checkers do not count them.
   static list &free_blocks() {
-    static list *l = new list;
+    static list *l = [] {
+      auto *made = new list;
+      made->next_list = pool_detail::all_lists();
+      pool_detail::all_lists() = made;
+      return made;
+    }();
     return *l;
   }
 
@@ -61,5 +76,20 @@ class zu_pool {
     ++l.count;
   }
 };
+
+// Gives the blocks every pool keeps back to the allocator: when the last
+// instance goes, so that a process that ran many keeps none of their
+// memory. Kept blocks are scattered over the heap, and each would hold its
+// page.
+inline void release_pooled_blocks() noexcept {
+  for (pool_detail::list *l = pool_detail::all_lists(); l != nullptr; l = l->next_list) {
+    while (l->head != nullptr) {
+      pool_detail::block *b = l->head;
+      l->head = b->next;
+      ::operator delete(b);
+    }
+    l->count = 0;
+  }
+}
 
 }  // namespace zu

@@ -1,7 +1,8 @@
 // zu_type_name.h - names as byte vectors with their terminating zero, and
-// name_hash, the one-byte hash every name-keyed table buckets by.
+// name_hash, the hash every name-keyed table finds its entries by.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/mvect.h"
@@ -37,14 +38,28 @@ class zu_type_name {
   zu_bytes bytes_;
 };
 
-// (1 + L + c[0] + c[L-2] + c[L-3]) mod 256 over the L bytes with the zero;
-// a null name hashes to 1. Reads at most three characters.
-inline unsigned char name_hash(const char *c, unsigned length_with_zero) {
-  if (c == nullptr || length_with_zero == 0) return 1;
-  unsigned h = 1u + length_with_zero + static_cast<unsigned char>(c[0]);
-  if (length_with_zero >= 2) h += static_cast<unsigned char>(c[length_with_zero - 2]);
-  if (length_with_zero >= 3) h += static_cast<unsigned char>(c[length_with_zero - 3]);
-  return static_cast<unsigned char>(h & 0xFFu);
+// A 32-bit hash of all L bytes of a name (L counts the zero), eight at a
+// time, each step a bijection of the state and its final mix spreading
+// every input bit over the low bits the tables index by. So names that
+// share a prefix or a suffix, or differ in one digit (V1% .. V99999%, the
+// labels 10 .. 999990), land apart. A null name hashes by its length alone.
+inline std::uint32_t name_hash(const char *c, unsigned length_with_zero) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull * (std::uint64_t{length_with_zero} + 1);
+  unsigned n = c != nullptr && length_with_zero != 0 ? length_with_zero - 1 : 0;
+  const char *p = c;
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+  }
+  std::uint64_t w = 0;
+  for (unsigned i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  h = (h ^ w) * 0x94D049BB133111EBull;
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 }  // namespace zu

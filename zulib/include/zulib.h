@@ -352,7 +352,9 @@ ZULIB_API zudll_handle zudll_create(void);
  * loss before: the instance is gone all the same, but output the program
  * wrote was lost.
  * From inside a callback on h it is refused: 15 with *deleted = 0; delete
- * after zudll_run has returned. */
+ * after zudll_run has returned. When the last instance goes, the memory the
+ * library kept for reuse goes back to the allocator (and, on glibc, its free
+ * pages to the system). */
 ZULIB_API int zudll_delete(zudll_handle h, int *deleted);
 
 /* Loads the program file `filename`, read in binary mode, whole, at this
@@ -588,7 +590,7 @@ ZULIB_API int zudll_setbudget(zudll_handle h, long long n);
  * made. Measured against the allocator, these figures are within 10% of
  * what the objects really take. Not counted: the program text and what the
  * load derives from it (labels, DATA items), host functions, and the
- * library's fixed per-instance state (about 45 KB). A limit below what the
+ * library's fixed per-instance state (about 20 KB). A limit below what the
  * instance already holds refuses all growth until enough is freed. Returns
  * 0; 9 for an unknown handle; 23 for bytes < 0. */
 ZULIB_API int zudll_setmemorylimit(zudll_handle h, long long bytes);

@@ -2,41 +2,41 @@
 // Destroying a record closes its file, so pending output reaches the disk.
 #include "interp/zu_file.h"
 
-#include "symbols/zu_table.h"
-
 namespace zu {
 
 namespace {
-inline unsigned char low_byte(std::int32_t n) {
-  return static_cast<unsigned char>(static_cast<std::uint32_t>(n) & 0xFFu);
+// Channel numbers are hashed as a whole, so that numbers apart by a
+// multiple of some power of two do not share slots.
+inline std::uint32_t channel_hash(std::int32_t n) {
+  std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(n)) + 1) *
+                    0x9E3779B97F4A7C15ull;
+  return static_cast<std::uint32_t>(h >> 32);
+}
+
+// The order close_all closes in.
+inline unsigned close_group(std::int32_t n) {
+  return (static_cast<std::uint32_t>(n) & 0xFFu) % 111u;
 }
 }  // namespace
 
-zu_filetable::zu_filetable() : hash_(kTableBuckets) {}
+zu_filetable::zu_filetable() = default;
 
 zu_file *zu_filetable::find(std::int32_t number) {
-  auto &b = hash_.bucket(low_byte(number));
-  bool hit = b.find(0, b.count(), [&](void *p) { return static_cast<zu_file *>(p)->number == number; });
-  return hit ? static_cast<zu_file *>(b.value()) : nullptr;
+  return hash_.find(channel_hash(number), [&](zu_file *f) { return f->number == number; });
 }
 
 zu_file *zu_filetable::remove(std::int32_t number) {
-  zu_file *f = find(number);
-  if (f) hash_.bucket(low_byte(number)).remove();
-  return f;
+  return hash_.remove(channel_hash(number), [&](zu_file *f) { return f->number == number; });
 }
 
-// The new record is linked first (the one allocation), so that a failure
-// leaves the table and the caller's record as they were.
+// Room for the new record is made first (the one allocation), so that a
+// failure leaves the table and the caller's record as they were.
 void zu_filetable::insert(zu_file *record) {
-  zu_file *old = find(record->number);
-  hash_.bucket(low_byte(record->number)).push_front(record);
-  if (old != nullptr) {
-    auto &b = hash_.bucket(low_byte(record->number));
-    b.find(1, b.count() - 1, [&](void *p) { return p == old; });
-    b.remove();
-    (void)close(old);
-  }
+  hash_.reserve_one();
+  zu_file *old = remove(record->number);
+  record->opened = ++insertions_;
+  hash_.insert(channel_hash(record->number), record);
+  (void)close(old);
 }
 
 // The stream's state cannot tell a close that failed from a write that had
@@ -52,15 +52,14 @@ bool zu_filetable::close(zu_file *record) {
 // Every file is closed even when one of them fails.
 bool zu_filetable::close_all() {
   bool written = true;
-  for (unsigned i = 0; i < hash_.count(); ++i) {
-    auto &b = hash_[static_cast<unsigned char>(i)];
-    while (!b.empty()) {
-      b.go(0);
-      auto *f = static_cast<zu_file *>(b.value());
-      b.remove();
-      if (!close(f)) written = false;
-    }
-  }
+  hash_.clear_sorted(
+      [](zu_file *a, zu_file *b) {
+        unsigned ga = close_group(a->number), gb = close_group(b->number);
+        return ga != gb ? ga < gb : a->opened > b->opened;
+      },
+      [&](zu_file *f) {
+        if (!close(f)) written = false;
+      });
   return written;
 }
 

@@ -1,5 +1,5 @@
 // zu_file.h - zu_file, one open file channel, and the channel table keyed
-// by channel number (bucket = the number's low byte mod 111).
+// by channel number.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ class zu_file {
   explicit zu_file(std::int32_t n) : number(n) {}
   std::fstream stream;
   std::int32_t number;
+  std::uint64_t opened = 0;  // when it entered the table; see close_all
   zu_charge charge;  // the channel's share of the memory account
 };
 
@@ -30,7 +31,10 @@ class zu_filetable {
   void insert(zu_file *record);
   // Unlinks the record of that number and hands it over (or null).
   zu_file *remove(std::int32_t number);
-  // Closes every file and destroys every record. False when the final
+  // Closes every file and destroys every record, in the order of the
+  // channel numbers' low byte modulo 111 and, among equal ones, the most
+  // recently opened first. Two channels on one file show that order in
+  // what the file keeps, so it stays as it always was. False when the final
   // write of some file failed: output it still held is lost.
   [[nodiscard]] bool close_all();
 
@@ -39,7 +43,8 @@ class zu_filetable {
   [[nodiscard]] static bool close(zu_file *record);
 
  private:
-  mhash<void *, unsigned char, unsigned> hash_;
+  mhash<zu_file> hash_;
+  std::uint64_t insertions_ = 0;
 };
 
 }  // namespace zu

@@ -275,7 +275,7 @@ void zu_lex::classify_name() {
 void zu_lex::classify_in_tables() {
   kind_ = LK_NEWNAME;
   if (names_ == nullptr) return;
-  unsigned char h = hash_;
+  std::uint32_t h = hash_;
   if (zu_api *f = names_->functions.find_named(text_, length_, h)) {
     found_ = f;
     kind_ = LK_FUNC;

@@ -272,7 +272,7 @@ class zu_lex {
   std::istream *stream_ = nullptr;
   const std::ios *state_ = nullptr;  // the stream's state, found once per stream
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
-  unsigned char hash_ = 0;       // of the current name
+  std::uint32_t hash_ = 0;       // of the current name
   bool memo_wanted_ = false;
   bool memo_suspended_ = false;
   bool memo_on_ = false;         // wanted, and the text is in memory

@@ -58,7 +58,7 @@ struct zu_lexrecord {
   std::uint32_t end = 0;       // offset right after the lexeme
   std::uint16_t text_length = 0;  // with the zero
   unsigned char kind = 0;     // for a name: its class when `stamp` was taken
-  unsigned char hash = 0;     // a name's hash
+  std::uint32_t hash = 0;     // a name's hash
   bool named = false;         // a name classified against the tables
   void *found = nullptr;      // a name's keyword, function, scalar or array record
   std::uint64_t stamp = 0;    // the name tables' change count at that time
