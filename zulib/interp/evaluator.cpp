@@ -45,21 +45,16 @@ class depth_guard {
   zu_tarvo *interp_;
 };
 
-// Combines L (in `left`) with R (in `right`) in place. Two numbers meet
-// in the one arithmetic of numbers, and the result ends in `left` in
-// whichever operand is of its kind; anything else goes through the values'
+// Combines L (in `left`) with R (in `right`) in place; the operand that
+// holds the result ends in `left`. Two numbers meet in the one arithmetic
+// of numbers without a virtual call; anything else goes through the values'
 // own operations. The divisor is tested before the kinds meet: a string
 // divisor reports 51.
 void combine(int op, zu_savewrapper &left, zu_savewrapper &right) {
   zu_var *l = left.get();
   zu_var *r = right.get();
   if (is_number(l) && is_number(r)) {
-    zu_number a = number_of(l);
-    if (!number_op(op - LK_PLUS, a, number_of(r))) raise(E_DIVIDE_BY_ZERO);
-    zu_var *holder = (l->tag == T_INT) == a.is_int ? l : r;
-    if (a.is_int) static_cast<zu_int *>(holder)->value = a.i;
-    else static_cast<zu_float *>(holder)->value = a.f;
-    if (holder == l) {
+    if (combine_numbers(op - LK_PLUS, *l, *r) == l) {
       dispose(right.release());
     } else {
       dispose(left.release());

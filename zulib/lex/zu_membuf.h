@@ -26,8 +26,6 @@ class zu_membuf : public std::streambuf {
   const char *text() const { return eback(); }
   std::size_t size() const { return static_cast<std::size_t>(egptr() - eback()); }
   void set_offset(std::size_t at) { setg(eback(), eback() + at, egptr()); }
-  // Moves the read position n bytes on, which must stay within the text.
-  void advance(std::size_t n) { gbump(static_cast<int>(n)); }
 
  protected:
   pos_type seekoff(off_type off, std::ios_base::seekdir dir,

@@ -81,6 +81,18 @@ inline bool number_op(int op, zu_number &l, const zu_number &r) {
   return true;
 }
 
+// L op R for two numeric values: number_op's result goes into whichever
+// of them is of its kind (L first), which is returned. The values' own
+// operations for two numbers are this.
+inline zu_var *combine_numbers(int op, zu_var &l, zu_var &r) {
+  zu_number a = number_of(&l);
+  if (!number_op(op, a, number_of(&r))) raise(E_DIVIDE_BY_ZERO);
+  zu_var &holder = (l.tag == T_INT) == a.is_int ? l : r;
+  if (a.is_int) static_cast<zu_int &>(holder).value = a.i;
+  else static_cast<zu_float &>(holder).value = a.f;
+  return &holder;
+}
+
 // Unary minus of a number.
 inline void number_negate(zu_number &n) {
   if (n.is_int) n.i = wrap_neg(n.i);
