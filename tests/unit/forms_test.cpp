@@ -25,15 +25,17 @@ float half(ARGS) {
 }
 
 // A FOR loop of 100 passes: the first reads its body, the second compiles
-// each of its statements and line ends and runs it, every later one runs
-// from the forms alone.
+// each of its statements and runs it, every later one runs from the forms
+// alone.
 TEST(Forms, LoopRunsFromItsFormsAfterTheFirstPass) {
   Host host;
   ASSERT_EQ(host.load("S% = 0\nFOR I% = 1 TO 100\nS% = S% + I%\nNEXT I%\nPRINT S%\n"), 0);
   ASSERT_EQ(host.run(), 1);
   EXPECT_EQ(host.output(), "5050\n");
   const zu_form_counters &c = counters(host);
-  EXPECT_EQ(c.compiled, 4u);  // two line ends, the assignment, NEXT
+  // The assignment, NEXT, and the line end NEXT goes back to; the line end
+  // after the assignment is passed by its form.
+  EXPECT_EQ(c.compiled, 3u);
   EXPECT_EQ(c.runs, 2u * 99u);
   for (unsigned r = 0; r < zu::kRefusalReasons; ++r) EXPECT_EQ(c.refused[r], 0u) << r;
   // The program is over: its forms cannot run again and are given back.
@@ -88,8 +90,9 @@ std::string host_makes_a_function(bool reference) {
   EXPECT_EQ(counters(host).refused[zu::REFUSED_STAMP], 0u);
   EXPECT_EQ(zudll_setfun1(host.h, "A", half, nullptr), 0);
   EXPECT_EQ(host.run(), 6);
-  // Each form met once since: GOTO, the assignment and three line ends.
-  EXPECT_EQ(counters(host).refused[zu::REFUSED_STAMP], reference ? 0u : 5u);
+  // Each form met once since: GOTO, the assignment, the line ends after
+  // PRINT and at the label.
+  EXPECT_EQ(counters(host).refused[zu::REFUSED_STAMP], reference ? 0u : 4u);
   EXPECT_EQ(host.run(), 6);
   return host.output();
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
 #include "values/zu_arith.h"
 
@@ -75,6 +75,7 @@ struct zu_form {
   zu_operator *keyword = nullptr;  // the statement's keyword, null for an assignment
   std::uint32_t at = 0;     // the statement's offset
   std::uint32_t next = 0;   // where reading goes on after it
+  std::uint32_t past = 0;   // past the line end and label at `next` (0: none there)
   std::uint32_t runs = 0;   // runs since it was compiled
   std::uint16_t count = 0;  // operations
   kind_t kind = STATEMENT;
@@ -100,33 +101,41 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t);
 // number stack checked as they come.
 class zu_formbuilder {
  public:
-  static constexpr int kStack = 32;  // deeper expressions get no form
+  static constexpr int kStack = 32;    // deeper expressions get no form
+  static constexpr int kMaxOps = 255;  // longer statements get none either
 
   // Appends an operation that changes the stack's height by `change`;
   // false (and the builder failed) when the height leaves 0..kStack.
   bool add(const zu_op &op, int change) {
     height_ += change;
-    if (failed_ || height_ < 0 || height_ > kStack || ops.size() >= UINT16_MAX) {
+    if (failed_ || height_ < 0 || height_ > kStack || count_ >= kMaxOps) {
       failed_ = true;
       return false;
     }
-    ops.push_back(op);
+    std::memcpy(static_cast<void *>(storage_ + count_++ * sizeof(zu_op)), &op, sizeof(zu_op));
     return true;
   }
   void fail() { failed_ = true; }
   bool failed() const { return failed_; }
   int height() const { return height_; }
+  const zu_op *ops() const { return reinterpret_cast<const zu_op *>(storage_); }
+  unsigned count() const { return count_; }
   // A text made by OP_TEXT is on top: only its length may follow.
   bool text_on_top = false;
   void reached_depth(int d) {
     if (d > depth) depth = d;
   }
 
-  std::vector<zu_op> ops;
+  // Where reading goes on after the statement, and past the line end (and
+  // a label) there when that is what follows it (0: something else).
   std::uint32_t next = 0;
+  std::uint32_t past = 0;
   int depth = 0;
 
  private:
+  // Left uninitialised: a builder is made for every compile.
+  alignas(zu_op) unsigned char storage_[kMaxOps * sizeof(zu_op)];
+  unsigned count_ = 0;
   int height_ = 0;
   bool failed_ = false;
 };

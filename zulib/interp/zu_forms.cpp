@@ -82,7 +82,7 @@ zu_form *&zu_forms::slot_for(std::uint32_t at) {
 
 zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind_t kind,
                         zu_operator *keyword, std::uint64_t stamp, std::uint64_t limit) {
-  std::size_t n = b.failed() ? 0 : b.ops.size();
+  std::size_t n = b.failed() ? 0 : b.count();
   zu_form *old = find(at);
   std::uint64_t need = form_bytes(n);
   std::uint64_t freed = old != nullptr ? form_bytes(old->count) : 0;
@@ -98,11 +98,12 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   f->keyword = keyword;
   f->at = at;
   f->next = b.next;
+  f->past = b.past;
   f->count = static_cast<std::uint16_t>(n);
   f->kind = kind;
   f->state = n != 0 || !b.failed() ? zu_form::READY : zu_form::NONE;
   f->depth = static_cast<unsigned char>(b.depth);
-  if (n != 0) std::memcpy(static_cast<void *>(f->ops()), b.ops.data(), n * sizeof(zu_op));
+  if (n != 0) std::memcpy(static_cast<void *>(f->ops()), b.ops(), n * sizeof(zu_op));
   zu_form *&slot = slot_for(at);  // old's, or an empty one
   if (old != nullptr) {
     f->wasted = old->wasted;
@@ -120,6 +121,7 @@ void zu_forms::empty(zu_form *&f) {
   zu_formbuilder none;
   none.fail();
   none.next = f->next;
+  none.past = f->past;
   zu_form::state_t state = f->state;
   zu_form *kept = keep(f->at, none, f->kind, f->keyword, f->stamp, 0);
   if (kept == nullptr) return;  // no memory for the smaller copy: the old one stays

@@ -281,6 +281,18 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
     } else {
       b.fail();
     }
+    if (!b.failed() && kind == zu_form::STATEMENT) {
+      // Where the run goes on when the statement ends its line: past the
+      // line end and a label after it, as the run loop passes them.
+      if (lex.offset_of_lexeme() != b.next) {  // the compiler did not end on it
+        lex.seek(zu_pos(static_cast<std::streamoff>(b.next)));
+        lex.next();
+      }
+      if (lex.kind() == LK_EOL) {
+        if (lex.next() == LK_DEC) lex.next();
+        b.past = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      }
+    }
   } catch (const zu_err &) {
     lex.clear_error_mark();
     b.fail();
@@ -364,6 +376,9 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &at, std::uint64_t &exe
       stop_code = 0;
       if (op->break_after == 1) return BREAK_AFTER;
     }
+    // The line end after the statement is passed as reading passes it,
+    // unless step mode stops there.
+    if (to == f->next && f->past != 0 && step_mode != 1) at = f->past;
   }
 }
 
