@@ -39,8 +39,10 @@ void call(zu_lex &lex, zu_formbuilder &b, int depth) {
     b.text_on_top = false;
     o.code = OP_LENGTH;
     b.add(o, 1);
+    b.set_top_int(true);
   } else if (d.float_of_number != nullptr || d.int_of_number != nullptr) {
     b.add(o, 0);
+    b.set_top_int(d.float_of_number == nullptr);
   } else if (d.text_of_number != nullptr) {
     o.code = OP_TEXT;
     if (b.add(o, -1)) b.text_on_top = true;
@@ -63,7 +65,9 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
       lex.next();
       power(lex, b, depth);
       if (b.text_on_top) return b.fail();
+      bool is_int = b.top_int();
       b.add(o, 0);
+      b.set_top_int(is_int);
       return;
     }
     case LK_LPAREN:
@@ -79,6 +83,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
       if (n.is_int) o.v.i = n.i;
       else o.v.f = n.f;
       b.add(o, 1);
+      b.set_top_int(n.is_int);
       break;
     }
     case LK_FUNC:
@@ -87,9 +92,11 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
     case LK_SCALAR: {
       zu_var *v = lex.scalar()->value.get();
       if (v == nullptr || v->tag == T_STR) return b.fail();
-      zu_op o = op_of(OP_SCALAR, lex);
+      // The kind it holds now; the form refuses when it holds another.
+      zu_op o = op_of(OP_SCALAR, lex, v->tag);
       o.v.scalar = lex.scalar();
       b.add(o, 1);
+      b.set_top_int(v->tag == T_INT);
       break;
     }
     case LK_ARRAY: {
@@ -100,6 +107,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
       o.n = static_cast<unsigned char>(count);
       o.v.array = a;
       b.add(o, 1 - static_cast<int>(count));
+      b.set_top_int(a->kind() == T_INT);
       break;
     }
     default:
@@ -109,15 +117,30 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
 }
 
 // One binary level: operands by `operand`, operators while `is_op` holds.
+// Two integers make an integer operation; a right operand that is one
+// number or one scalar is taken into the operation.
 template <class Operand, class IsOp>
 void level(zu_lex &lex, zu_formbuilder &b, int depth, Operand operand, IsOp is_op) {
   operand(lex, b, depth);
   while (!b.failed() && is_op(lex.kind())) {
     zu_op o = op_of(OP_ARITH, lex, static_cast<unsigned char>(lex.kind() - LK_PLUS));
     lex.next();
+    unsigned before = b.count();
     operand(lex, b, depth);
-    if (b.text_on_top) return b.fail();
-    b.add(o, -1);
+    if (b.failed() || b.text_on_top) return b.fail();
+    bool ints = b.top_int() && b.top_int(1);
+    if (ints) o.n |= kArithInts;
+    if (b.count() == before + 1 && (b.ops()[before].code == OP_NUMBER ||
+                                    b.ops()[before].code == OP_SCALAR)) {
+      zu_op right = b.take_last();
+      o.code = right.code == OP_NUMBER ? OP_ARITH_NUMBER : OP_ARITH_SCALAR;
+      if (right.code == OP_NUMBER ? right.n != 0 : right.n == T_INT) o.n |= kArithIntRight;
+      o.v = right.v;
+      b.add(o, 0);
+    } else {
+      b.add(o, -1);
+    }
+    b.set_top_int(ints);
   }
 }
 

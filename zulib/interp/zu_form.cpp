@@ -38,6 +38,16 @@ bool room_for(std::uint64_t bytes) {
   return m == nullptr || m->limit == 0 || (m->used <= m->limit && bytes <= m->limit - m->used);
 }
 
+// An OP_ARITH operation: integers by the integer rule without looking at
+// the kinds again (a divisor of 0 refused), anything else by number_op.
+inline bool arith(unsigned char n, zu_number &l, const zu_number &r) {
+  int op = n & kArithOp;
+  if ((n & kArithInts) == 0) return number_op(op, l, r);
+  if (op == A_DIV && r.i == 0) return false;
+  l.i = int_arith(op, l.i, r.i);
+  return true;
+}
+
 std::uint32_t offset_of(std::streampos p) {
   return static_cast<std::uint32_t>(std::streamoff(p));
 }
@@ -71,7 +81,7 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         break;
       case OP_SCALAR: {
         const zu_var *v = o->v.scalar->value.get();
-        if (v == nullptr || v->tag == T_STR) return kRefused;
+        if (v == nullptr || v->tag != o->n) return kRefused;
         *top++ = number_of(v);
         break;
       }
@@ -89,8 +99,20 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         break;
       case OP_ARITH:
         --top;
-        if (!number_op(o->n, top[-1], *top)) return kRefused;
+        if (!arith(o->n, top[-1], *top)) return kRefused;
         break;
+      case OP_ARITH_NUMBER: {
+        zu_number r = (o->n & kArithIntRight) != 0 ? int_number(o->v.i) : float_number(o->v.f);
+        if (!arith(o->n, top[-1], r)) return kRefused;
+        break;
+      }
+      case OP_ARITH_SCALAR: {
+        const zu_var *v = o->v.scalar->value.get();
+        int kind = (o->n & kArithIntRight) != 0 ? T_INT : T_FLOAT;
+        if (v == nullptr || v->tag != kind) return kRefused;
+        if (!arith(o->n, top[-1], number_of(v))) return kRefused;
+        break;
+      }
       case OP_CALL:
         number_direct(*o->v.direct, top[-1], top[-1]);
         break;

@@ -22,10 +22,12 @@ struct zu_direct_forms;
 // reading goes on.
 enum zu_opcode : unsigned char {
   OP_NUMBER,   // pushes v.i (`n` 1, an integer) or v.f (a float)
-  OP_SCALAR,   // pushes a scalar's number; refuses when it holds none
+  OP_SCALAR,   // pushes a scalar's number; refuses unless it holds kind `n`
   OP_ELEMENT,  // pops `n` indices, pushes that element of a numeric array
   OP_NEGATE,   // negates the top
-  OP_ARITH,    // the top two combined by arith_op `n`
+  OP_ARITH,    // the top two combined by arith_op `n` (see kArith*)
+  OP_ARITH_NUMBER,  // the top and the number in `v` (kArithIntRight: v.i) combined
+  OP_ARITH_SCALAR,  // the top and scalar v.scalar (of kind kArithIntRight) combined
   OP_CALL,     // a built-in's direct form applied to the top (a number)
   OP_TEXT,     // a built-in's text of the top, kept for the OP_LENGTH after it
   OP_LENGTH,   // a built-in's length of the text OP_TEXT made
@@ -38,6 +40,13 @@ enum zu_opcode : unsigned char {
   OP_GOSUB,    // pushes return point v.to[0]
   OP_RETURN,   // goes on at the return point it pops
 };
+
+// Flags beside the arith_op in `n` of the OP_ARITH operations: both
+// operands are integers (known when the form is compiled: kinds follow the
+// names, and a scalar found of another kind refuses), and the right one is.
+inline constexpr unsigned char kArithOp = 7;
+inline constexpr unsigned char kArithInts = 8;
+inline constexpr unsigned char kArithIntRight = 16;
 
 // One operation: 16 bytes. `at` is the offset of the lexeme it was compiled
 // from, the place reading takes over when the form refuses.
@@ -115,6 +124,23 @@ class zu_formbuilder {
     std::memcpy(static_cast<void *>(storage_ + count_++ * sizeof(zu_op)), &op, sizeof(zu_op));
     return true;
   }
+  // The last operation, taken off (its number with it); count() > 0.
+  zu_op take_last() {
+    zu_op op;
+    std::memcpy(&op, storage_ + --count_ * sizeof(zu_op), sizeof(zu_op));
+    --height_;
+    return op;
+  }
+  // The kind of the number on top, as the operations that made it leave it.
+  void set_top_int(bool is_int) {
+    if (height_ < 1 || height_ > kStack) return;
+    std::uint32_t bit = 1u << (height_ - 1);
+    ints_ = is_int ? (ints_ | bit) : (ints_ & ~bit);
+  }
+  bool top_int(int below = 0) const {
+    int h = height_ - below;
+    return h >= 1 && h <= kStack && ((ints_ >> (h - 1)) & 1u) != 0;
+  }
   void fail() { failed_ = true; }
   bool failed() const { return failed_; }
   int height() const { return height_; }
@@ -136,6 +162,7 @@ class zu_formbuilder {
   // Left uninitialised: a builder is made for every compile.
   alignas(zu_op) unsigned char storage_[kMaxOps * sizeof(zu_op)];
   unsigned count_ = 0;
+  std::uint32_t ints_ = 0;  // bit h: the number at height h + 1 is an integer
   int height_ = 0;
   bool failed_ = false;
 };

@@ -51,6 +51,19 @@ inline zu_number number_of(const zu_var *v) {
                          : float_number(static_cast<const zu_float *>(v)->value);
 }
 
+// a op b for two integers: wrapping in 32 bits, a power computed in double
+// and truncated (saturated beyond 32 bits); a divisor of 0 gives 0 here,
+// the callers having refused it. number_op's integer case.
+inline std::int32_t int_arith(int op, std::int32_t a, std::int32_t b) {
+  switch (op) {
+    case A_ADD: return wrap_add(a, b);
+    case A_SUB: return wrap_sub(a, b);
+    case A_MUL: return wrap_mul(a, b);
+    case A_DIV: return wrap_div(a, b);
+    default: return saturate_int32(std::pow(static_cast<double>(a), static_cast<double>(b)));
+  }
+}
+
 // L op R for two numbers, into L: the one home of the rule, used by
 // reading, by the forms and by NEXT. Two integers wrap in 32 bits (a power
 // is the double-precision one, truncated and saturated); anything else is
@@ -60,13 +73,7 @@ inline zu_number number_of(const zu_var *v) {
 inline bool number_op(int op, zu_number &l, const zu_number &r) {
   if (op == A_DIV && r.wide() == 0.0) return false;
   if (l.is_int && r.is_int) {
-    switch (op) {
-      case A_ADD: l.i = wrap_add(l.i, r.i); break;
-      case A_SUB: l.i = wrap_sub(l.i, r.i); break;
-      case A_MUL: l.i = wrap_mul(l.i, r.i); break;
-      case A_DIV: l.i = wrap_div(l.i, r.i); break;
-      default: l.i = saturate_int32(std::pow(l.wide(), r.wide())); break;
-    }
+    l.i = int_arith(op, l.i, r.i);
     return true;
   }
   double a = l.wide(), b = r.wide(), x;
