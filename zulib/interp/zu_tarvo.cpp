@@ -281,7 +281,7 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
     } else {
       b.fail();
     }
-    if (!b.failed() && kind == zu_form::STATEMENT) {
+    if (!b.failed() && kind == zu_form::STATEMENT && b.next != 0) {  // RETURN has no next
       // Where the run goes on when the statement ends its line: past the
       // line end and a label after it, as the run loop passes them.
       if (lex.offset_of_lexeme() != b.next) {  // the compiler did not end on it
