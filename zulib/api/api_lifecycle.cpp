@@ -121,8 +121,8 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
   if (c->busy > 0) return kRefusedWhileBusy;
   c->error_skippable = false;
   return noting_barrier(*c, [&] {
-    // A copy: the program is re-read on every run, and the lexeme memo
-    // needs a text that cannot change under it.
+    // A copy: the program is re-read on every run, and the statements'
+    // forms need a text that cannot change under them.
     std::string copy;
     if (text != nullptr) copy.assign(text, text_length(text, length));
     c->current_source = nullptr;

@@ -333,12 +333,13 @@ typedef int (*zudll_infn)(void *userdata, char *buffer, int size);
  * functions, console output on the process's standard output and console
  * input from its standard input. Returns the new handle, or 0 when the
  * instance could not be built (memory exhausted).
- * An instance remembers what reading each part of its program found and
- * reuses it while the tables that part depends on are unchanged; nothing a
- * host or program can observe differs. With the environment variable
- * ZULIB_NOCACHE set to anything but "" or "0" when the instance is created,
- * it reads every lexeme from the text every time instead (a slower
- * reference mode, for checking). */
+ * An instance compiles a statement that runs a second time into a form it
+ * runs instead of reading the text while the tables the statement uses are
+ * unchanged; nothing a host or program can observe differs. Under a memory
+ * limit the forms have an allowance of their own as large as the limit.
+ * With the environment variable ZULIB_NOCACHE set to anything but "" or "0"
+ * when the instance is created, it compiles nothing and reads every lexeme
+ * from the text every time instead (a slower reference mode, for checking). */
 ZULIB_API zudll_handle zudll_create(void);
 
 /* Destroys an instance and everything it owns: hands a line begun to an

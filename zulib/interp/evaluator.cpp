@@ -9,8 +9,8 @@
 #include <new>
 #include <system_error>
 
+#include "interp/builtins.h"
 #include "interp/variable_resolution.h"
-#include "interp/zu_exprcode.h"
 #include "interp/zu_arguments.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lex.h"
@@ -45,26 +45,16 @@ class depth_guard {
   zu_tarvo *interp_;
 };
 
-// The short form being built for the expression that lex is reading, or null.
-zu_exprcode *recorder(const zu_lex &lex) {
-  zu_tarvo *t = interp_of(lex);
-  return t != nullptr ? t->recording : nullptr;
-}
-
-// Combines L (in `left`) with R (in `right`) in place. The operation
-// returns whichever operand now holds the result; that one ends in `left`
-// and the other is destroyed, so no value is allocated per operator. The
-// divisor is tested before the kinds meet: a string divisor reports 51.
-void combine(int op, zu_savewrapper &left, zu_savewrapper &right, zu_exprcode *rec) {
+// Combines L (in `left`) with R (in `right`) in place; the operand that
+// holds the result ends in `left`. Two numbers meet in the one arithmetic
+// of numbers without a virtual call; anything else goes through the values'
+// own operations. The divisor is tested before the kinds meet: a string
+// divisor reports 51.
+void combine(int op, zu_savewrapper &left, zu_savewrapper &right) {
   zu_var *l = left.get();
   zu_var *r = right.get();
-  if (op != LK_POW && is_number(l) && is_number(r)) {
-    if (op == LK_DIV && widened(r) == 0.0) raise(E_DIVIDE_BY_ZERO);
-    static constexpr int kArith[] = {A_ADD, A_SUB, A_MUL, A_DIV};
-    static constexpr zu_exprcode::op_kind kCode[] = {zu_exprcode::ADD, zu_exprcode::SUB,
-                                                     zu_exprcode::MUL, zu_exprcode::DIV};
-    if (rec != nullptr) rec->binary(kCode[op - LK_PLUS]);
-    if (arith(kArith[op - LK_PLUS], l, r) == l) {
+  if (is_number(l) && is_number(r)) {
+    if (combine_numbers(op - LK_PLUS, *l, *r) == l) {
       dispose(right.release());
     } else {
       dispose(left.release());
@@ -72,7 +62,6 @@ void combine(int op, zu_savewrapper &left, zu_savewrapper &right, zu_exprcode *r
     }
     return;
   }
-  if (rec != nullptr) rec->give_up();
   zu_var *result;
   switch (op) {
     case LK_PLUS: result = l->add(*r); break;
@@ -95,7 +84,7 @@ void combine(int op, zu_savewrapper &left, zu_savewrapper &right, zu_exprcode *r
 // The operation of the operator read at `at`; when it fails, the operator
 // is the place of the error, not the lexeme after its right operand.
 void apply(zu_lex &lex, const zu_pos &at, int op, zu_savewrapper &left, zu_savewrapper &right) {
-  lex.blame(at, [&] { combine(op, left, right, recorder(lex)); });
+  lex.blame(at, [&] { combine(op, left, right); });
 }
 
 // Decimal digits; a value beyond 2147483647 saturates to it, as the
@@ -145,30 +134,6 @@ float float_value(const char *t, unsigned length_with_zero) {
   return f;
 }
 
-// A number's value is converted the first time its lexeme is read and kept
-// with the lexeme after that; a conversion that raises keeps nothing.
-std::int32_t int_literal(zu_lex &lex, std::int32_t (*convert)(const char *, unsigned)) {
-  zu_lexnote *note = lex.note();
-  if (note != nullptr && note->tag == NOTE_INT) return note->value.i;
-  std::int32_t v = convert(lex.text(), lex.text_length());
-  if (note != nullptr) {
-    note->tag = NOTE_INT;
-    note->value.i = v;
-  }
-  return v;
-}
-
-float float_literal(zu_lex &lex) {
-  zu_lexnote *note = lex.note();
-  if (note != nullptr && note->tag == NOTE_FLOAT) return note->value.f;
-  float v = float_value(lex.text(), lex.text_length());
-  if (note != nullptr) {
-    note->tag = NOTE_FLOAT;
-    note->value.f = v;
-  }
-  return v;
-}
-
 // Reading a variable works on a copy; a string copy keeps 4095 characters.
 zu_var *copy_of(zu_savewrapper &slot) {
   zu_var *v = slot.get();
@@ -176,49 +141,38 @@ zu_var *copy_of(zu_savewrapper &slot) {
   return copy_value(v);
 }
 
-void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
-
 // The direct form of a built-in applied to `argument`, into the empty
 // slot; false, with nothing done, where it has none for a value of that
 // kind (its callback then raises).
 bool direct_call(const zu_direct_forms &d, zu_var &argument, zu_savewrapper &slot) {
   if (argument.tag == T_STR) {
     if (d.int_of_text == nullptr) return false;
-    // The callback's argument record would hold a copy of the text during
-    // the call: it is counted alike.
     const zu_type_string &text = static_cast<zu_str &>(argument).text;
-    zu_charge copy;
-    copy.take(zu_meter::active(), text.count());
-    slot.setptr(new zu_int(d.int_of_text(text.data())));
+    slot.setptr(new zu_int(length_direct(d, text.data(), text.count())));
     return true;
   }
-  bool is_int = argument.tag == T_INT;
-  std::int32_t i = is_int ? static_cast<zu_int &>(argument).value : 0;
-  float f = is_int ? 0.0f : static_cast<zu_float &>(argument).value;
-  float x = as_float(is_int, i, f);
-  if (d.float_of_number != nullptr) {
-    slot.setptr(new zu_float(d.float_of_number(x)));
-  } else if (d.int_of_number != nullptr) {
-    slot.setptr(new zu_int(d.int_of_number(x)));
-  } else if (d.text_of_number != nullptr) {
-    char text[kDirectText];
-    unsigned n = d.text_of_number(is_int, i, f, text);
-    slot.setptr(new zu_str(text, n + 1));
-  } else {
-    return false;
+  zu_number n = number_of(&argument);
+  zu_number result;
+  if (number_direct(d, n, result)) {
+    if (result.is_int) slot.setptr(new zu_int(result.i));
+    else slot.setptr(new zu_float(result.f));
+    return true;
   }
+  if (d.text_of_number == nullptr) return false;
+  char text[kDirectText];
+  unsigned length = d.text_of_number(n.is_int, n.i, n.f, text);
+  slot.setptr(new zu_str(text, length + 1));
   return true;
 }
 
 // A call. A built-in with a direct form written NAME(expression) is
-// computed from the argument's value without an argument record (and the
-// short form being built takes it as a step); any other list is read
-// into one, from wherever that reading got to, and the callback called.
-void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t, zu_exprcode *rec) {
+// computed from the argument's value without an argument record; any
+// other list is read into one, from wherever that reading got to, and the
+// callback called.
+void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t) {
   zu_pos name_at = lex.lexeme_start();
   zu_par par;
   if (!f.direct.any()) {
-    if (rec != nullptr) rec->give_up();
     collect_arguments(par, lex, f.wants_text);
   } else {
     lex.next();
@@ -229,14 +183,10 @@ void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t, zu
       int k = lex.next();
       if (k != LK_RPAREN && k != LK_COMMA && k != LK_EOL && k != LK_EOT) {
         evaluate_expression(lex, first);
-        if (lex.kind() == LK_RPAREN && direct_call(f.direct, *first.get(), slot)) {
-          if (rec != nullptr) rec->call(f.direct);
-          return;
-        }
+        if (lex.kind() == LK_RPAREN && direct_call(f.direct, *first.get(), slot)) return;
         evaluated = true;
       }
     }
-    if (rec != nullptr) rec->give_up();
     par.allocate(f.wants_text);
     read_arguments(par, lex, f.wants_text, start, evaluated ? &first : nullptr);
   }
@@ -244,70 +194,21 @@ void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t, zu
   lex.blame(name_at, [&] { f.call(t.handle(), t.host_calls, par, slot); });
 }
 
-}  // namespace
-
-// An expression read before from the same place, of numbers and scalars
-// only, is computed from its short form while the name tables are as they
-// were; the lexer then moves on to the lexeme after it, as reading it
-// would. Otherwise the text is read, and the short form built meanwhile.
-namespace {
-
-// Both forms of evaluate_expression: with `ToStack`, a number from the
-// short form goes into `i` or `f` and is returned, else into the slot.
-template <bool ToStack>
-zu_var &evaluate_kept(zu_lex &lex, zu_savewrapper &slot, zu_int *i, zu_float *f) {
-  zu_tarvo *t = interp_of(lex);
-  std::uint32_t id = lex.memo_id_here();
-  if (t == nullptr || id == zu_lexmemo::kNone || t->recording != nullptr || !slot.empty()) {
-    evaluate_sum(lex, slot);
-    return *slot.get();
-  }
-  std::uint64_t stamp = t->changes();
-  if (auto *code = static_cast<zu_exprcode *>(lex.code(id, USE_EXPRESSION, stamp))) {
-    if (!code->usable()) {  // not of numbers and scalars only: no use trying again
-      evaluate_sum(lex, slot);
-      return *slot.get();
-    }
-    if (t->expression_depth + code->depth <= kMaxExpressionDepth) {
-      if constexpr (ToStack) {
-        if (zu_var *v = code->run_into(*i, *f)) {
-          lex.resume_at(code->end);
-          return *v;
-        }
-      } else if (code->run(slot)) {
-        lex.resume_at(code->end);
-        return *slot.get();
-      }
-    }
-  }
-  std::unique_ptr<zu_exprcode> fresh;
-  try {
-    fresh = std::make_unique<zu_exprcode>();
-  } catch (const std::bad_alloc &) {
-    evaluate_sum(lex, slot);
-    return *slot.get();
-  }
-  {
-    zu_recording scope(*t, fresh.get());
-    evaluate_sum(lex, slot);
-    fresh->depth -= scope.base();
-  }
-  // A usable form also needs the lexeme after it in the memo, to go on from.
-  if (fresh->usable() && lex.memo_id() == zu_lexmemo::kNone) fresh->give_up();
-  fresh->end = lex.offset_of_lexeme();
-  lex.keep_code(id, USE_EXPRESSION, std::move(fresh), stamp);
-  return *slot.get();
-}
+void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
 
 }  // namespace
 
-void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
-  evaluate_kept<false>(lex, slot, nullptr, nullptr);
+// A number lexeme's value, converted as reading converts it every time;
+// raises 55 for a bad hexadecimal number.
+zu_number literal_value(const zu_lex &lex) {
+  switch (lex.kind()) {
+    case LK_DEC: return int_number(decimal_value(lex.text(), lex.text_length()));
+    case LK_HEX: return int_number(hex_value(lex.text(), lex.text_length()));
+    default: return float_number(float_value(lex.text(), lex.text_length()));
+  }
 }
 
-zu_var &evaluate_expression(zu_lex &lex, zu_savewrapper &slot, zu_int &i, zu_float &f) {
-  return evaluate_kept<true>(lex, slot, &i, &f);
-}
+void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) { evaluate_sum(lex, slot); }
 
 namespace {
 
@@ -356,8 +257,6 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
   if (!slot.empty()) raise(E_PRIMARY_SLOT);
   zu_tarvo *t = interp_of(lex);
   depth_guard depth(t);
-  zu_exprcode *rec = t != nullptr ? t->recording : nullptr;
-  if (rec != nullptr) rec->reached_depth(t->expression_depth);
   switch (lex.kind()) {
     case LK_PLUS:
       lex.next();
@@ -368,7 +267,6 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       lex.next();
       evaluate_power(lex, slot);
       lex.blame(at, [&] { slot.get()->negate(); });
-      if (rec != nullptr) rec->negate();
       return;
     }
     case LK_LPAREN:
@@ -377,48 +275,27 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       if (lex.kind() != LK_RPAREN) raise(E_MISSING_RPAREN);
       break;
     case LK_STRING:  // the characters between the quotes
-      if (rec != nullptr) rec->give_up();
       slot.setptr(new zu_str(lex.text() + 1, lex.text_length() - 2));
       break;
-    case LK_DEC: {
-      std::int32_t v = int_literal(lex, decimal_value);
-      if (rec != nullptr) rec->push_int(v);
-      slot.setptr(new zu_int(v));
-      break;
-    }
-    case LK_HEX: {
-      std::int32_t v = int_literal(lex, hex_value);
-      if (rec != nullptr) rec->push_int(v);
-      slot.setptr(new zu_int(v));
-      break;
-    }
+    case LK_DEC:
+    case LK_HEX:
     case LK_FLOAT: {
-      float v = float_literal(lex);
-      if (rec != nullptr) rec->push_float(v);
-      slot.setptr(new zu_float(v));
+      zu_number n = literal_value(lex);
+      if (n.is_int) slot.setptr(new zu_int(n.i));
+      else slot.setptr(new zu_float(n.f));
       break;
     }
     case LK_FUNC:
       // The call's result is the value; the list leaves the lexer on ")"
       // or before the end of line that ended it, read again below.
-      call_function(lex, *lex.function(), slot, *t, rec);
+      call_function(lex, *lex.function(), slot, *t);
       break;
     case LK_SCALAR:
       slot.setptr(copy_of(lex.scalar()->value));
-      if (rec != nullptr) {
-        if (is_number(slot.get())) rec->push_scalar(lex.scalar());
-        else rec->give_up();
-      }
       break;
-    case LK_ARRAY: {
-      zu_vararray *a = lex.array();
+    case LK_ARRAY:
       slot.setptr(existing_variable(lex)->place().copy());
-      if (rec != nullptr) {
-        if (a->kind() != T_STR) rec->push_element(a, a->dims.count());
-        else rec->give_up();
-      }
       break;
-    }
     case LK_NEWNAME:
       raise(E_UNDEFINED);
     default:

@@ -67,10 +67,8 @@ void stmt_print(zu_lex &lex) {
       break;
     } else {
       zu_savewrapper value;
-      zu_int i;
-      zu_float f;
-      // A number from a short form is written from the stack.
-      evaluate_expression(lex, value, i, f).write(out);  // 81 on a missing or failed stream
+      evaluate_expression(lex, value);
+      value.get()->write(out);  // 81 on a missing or failed stream
       last = lex.kind();
     }
   }

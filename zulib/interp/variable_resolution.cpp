@@ -1,11 +1,9 @@
 // variable_resolution.cpp - name lexemes to variables or selected elements
 // (a scalar is created on first assignment), and size or index lists.
 #include <memory>
-#include <new>
 
 #include "interp/evaluator.h"
 #include "interp/variable_resolution.h"
-#include "interp/zu_exprcode.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lex.h"
 #include "symbols/zu_varbase.h"
@@ -46,9 +44,7 @@ zu_index_vector read_index_list(zu_lex &lex) {
   return zu_index_vector(values, count);
 }
 
-namespace {
-
-unsigned read_index_values(zu_lex &lex, unsigned (&values)[kMaxDimensions]) {
+unsigned read_index_list(zu_lex &lex, unsigned (&values)[kMaxDimensions]) {
   if (lex.next() != LK_LPAREN) raise(E_MISSING_LPAREN);
   if (lex.next() == LK_RPAREN) raise(E_DIM_EMPTY);
   unsigned count = 0;
@@ -67,45 +63,6 @@ unsigned read_index_values(zu_lex &lex, unsigned (&values)[kMaxDimensions]) {
     if (lex.kind() != LK_COMMA) raise(E_DIM_COMMA);
     lex.next();
   }
-  return count;
-}
-
-}  // namespace
-
-// A list read before after the same name, of numbers and scalars only, is
-// computed from its short form while the name tables are as they were, and
-// the lexer goes on to its ")"; otherwise it is read and the form built,
-// as for an expression.
-unsigned read_index_list(zu_lex &lex, unsigned (&values)[kMaxDimensions]) {
-  zu_tarvo *t = interp_of(lex);
-  std::uint32_t id = lex.memo_id_here();
-  if (t == nullptr || id == zu_lexmemo::kNone || t->recording != nullptr)
-    return read_index_values(lex, values);
-  std::uint64_t stamp = t->changes();
-  if (auto *code = static_cast<zu_exprcode *>(lex.code(id, USE_INDEX_LIST, stamp))) {
-    if (!code->usable_as_list(code->list_count)) return read_index_values(lex, values);
-    if (t->expression_depth + code->depth <= kMaxExpressionDepth &&
-        code->run_list(values, code->list_count)) {
-      lex.resume_at(code->end);
-      return code->list_count;
-    }
-  }
-  std::unique_ptr<zu_exprcode> fresh;
-  try {
-    fresh = std::make_unique<zu_exprcode>();
-  } catch (const std::bad_alloc &) {
-    return read_index_values(lex, values);
-  }
-  unsigned count;
-  {
-    zu_recording scope(*t, fresh.get());
-    count = read_index_values(lex, values);
-    fresh->depth -= scope.base();
-  }
-  fresh->list_count = count;
-  if (lex.memo_id() == zu_lexmemo::kNone) fresh->give_up();
-  fresh->end = lex.offset_of_lexeme();
-  lex.keep_code(id, USE_INDEX_LIST, std::move(fresh), stamp);
   return count;
 }
 

@@ -19,24 +19,39 @@ struct keyword_entry {
   const char *name;
   unsigned length;  // with the zero
   zu_handler handler;
+  zu_compiler compiler;  // null: the statement is always read
 };
 
 template <unsigned N>
-constexpr keyword_entry kw(const char (&name)[N], zu_handler h) {
-  return {name, N, h};
+constexpr keyword_entry kw(const char (&name)[N], zu_handler h, zu_compiler c = nullptr) {
+  return {name, N, h, c};
 }
 
 // Table order is the order of every keyword search. The longest keyword,
 // RANDOMIZE, is 10 bytes with its zero: within the index's length range.
 const keyword_entry kKeywords[] = {
-    kw("PRINT", stmt_print),   kw("INPUT", stmt_input),     kw("IF", stmt_if),
-    kw("FOR", stmt_for),       kw("NEXT", stmt_next),       kw("GOTO", stmt_goto),
-    kw("GOSUB", stmt_gosub),   kw("RETURN", stmt_return),   kw("LET", stmt_let),
-    kw("DIM", stmt_dim),       kw("STOP", stmt_stop),       kw("END", stmt_end),
-    kw("REM", stmt_rem),       kw("OPEN", stmt_open),       kw("CLOSE", stmt_close),
-    kw("KILL", stmt_kill),     kw("READ", stmt_read),       kw("DATA", stmt_data),
-    kw("RESTORE", stmt_restore), kw("RANDOMIZE", stmt_randomize), kw("ELSE", stmt_else),
-    kw("ENDIF", stmt_endif),
+    kw("PRINT", stmt_print),
+    kw("INPUT", stmt_input),
+    kw("IF", stmt_if, compile_if),
+    kw("FOR", stmt_for),
+    kw("NEXT", stmt_next, compile_next),
+    kw("GOTO", stmt_goto, compile_goto),
+    kw("GOSUB", stmt_gosub, compile_gosub),
+    kw("RETURN", stmt_return, compile_return),
+    kw("LET", stmt_let, compile_let),
+    kw("DIM", stmt_dim),
+    kw("STOP", stmt_stop),
+    kw("END", stmt_end),
+    kw("REM", stmt_rem, compile_rem),
+    kw("OPEN", stmt_open),
+    kw("CLOSE", stmt_close),
+    kw("KILL", stmt_kill),
+    kw("READ", stmt_read),
+    kw("DATA", stmt_data),
+    kw("RESTORE", stmt_restore),
+    kw("RANDOMIZE", stmt_randomize),
+    kw("ELSE", stmt_else, compile_else),
+    kw("ENDIF", stmt_endif, compile_endif),
 };
 
 constexpr int kRemIndex = 12;
@@ -55,7 +70,6 @@ zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *co
       data_lexer(nullptr, this, this) {
   zu_timekeeper clock(&start_time, &stop_time);
   caching = caching_wanted();
-  program_lexer.use_memo(caching);
   register_keywords();
   register_builtins();
   output_stream = output;
@@ -72,7 +86,11 @@ zu_tarvo::~zu_tarvo() {
 }
 
 void zu_tarvo::register_keywords() {
-  for (const keyword_entry &k : kKeywords) add_keyword(k.name, k.length, k.handler);
+  int i = 0;
+  for (const keyword_entry &k : kKeywords) {
+    add_keyword(k.name, k.length, k.handler);
+    compilers_[i++] = k.compiler;
+  }
 }
 
 void zu_tarvo::register_builtins() { zu::register_builtins(*this); }
@@ -129,14 +147,9 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   zu_timekeeper clock(&start_time, &stop_time);
   begin_error_tracking();
   program_lexer.attach(program);
+  forms.release();
   if (program == nullptr) return;
   bool written;
-  // The two scans read the text once each; the memo is for the runs.
-  struct memo_pause {
-    zu_lex &lex;
-    explicit memo_pause(zu_lex &l) : lex(l) { lex.suspend_memo(true); }
-    ~memo_pause() { lex.suspend_memo(false); }
-  } pause(program_lexer);
   try {
     written = clear_program_state(clear_all);
     zu_pos program_start = program_lexer.tell();
@@ -147,6 +160,8 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
     saved_position = program_start;
     stop_code = 0;
     end_flag = 0;
+    // Offsets key the forms: a text in memory only.
+    forms.reset(caching && program_lexer.in_memory(), program_lexer.text_size());
   } catch (...) {
     // A program scanned only in part is not run: the instance behaves as
     // if nothing were loaded until the next load succeeds.
@@ -250,6 +265,138 @@ int zu_tarvo::run() {
   }
 }
 
+// The statement (or line end) at `at` compiled from its text, in place of
+// `old` (null for its first form). The lexer is moved; a lexical error met
+// means no form, as does anything the compiler does not know.
+zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
+  zu_lex &lex = program_lexer;
+  if (!forms.has_room(meter.limit)) {
+    ++forms.counters.refused[REFUSED_ROOM];
+    return nullptr;
+  }
+  zu_formbuilder b;
+  zu_form::kind_t kind = zu_form::STATEMENT;
+  zu_operator *keyword = nullptr;
+  std::uint64_t stamp_then = stamp();
+  try {
+    lex.seek(zu_pos(static_cast<std::streamoff>(at)));
+    int k = lex.next();
+    if (k == LK_EOL) {
+      kind = zu_form::LINE_END;
+      // Past the line end and a label after it, as the run loop passes them.
+      if (lex.next() == LK_DEC) lex.next();
+      b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+    } else if (k == LK_KEYWORD) {
+      keyword = lex.keyword();
+      zu_compiler c = compilers_[keyword - operators];
+      if (c == nullptr) b.fail();
+      else c(lex, b);
+    } else if (k == LK_SCALAR || k == LK_ARRAY) {
+      compile_assignment(lex, b);
+    } else {
+      b.fail();
+    }
+    if (!b.failed() && kind == zu_form::STATEMENT && b.next != 0) {  // RETURN has no next
+      // Where the run goes on when the statement ends its line: past the
+      // line end and a label after it, as the run loop passes them.
+      if (lex.offset_of_lexeme() != b.next) {  // the compiler did not end on it
+        lex.seek(zu_pos(static_cast<std::streamoff>(b.next)));
+        lex.next();
+      }
+      if (lex.kind() == LK_EOL) {
+        if (lex.next() == LK_DEC) lex.next();
+        b.past = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      }
+    }
+  } catch (const zu_err &) {
+    lex.clear_error_mark();
+    b.fail();
+  } catch (const std::bad_alloc &) {
+    b.fail();
+  }
+  // A compiler only reads: the stamp it compiled at still stands.
+  if (stamp() != stamp_then) b.fail();
+  zu_form *f = forms.keep(at, b, kind, keyword, stamp_then, meter.limit);
+  if (f == nullptr) {
+    ++forms.counters.refused[REFUSED_ROOM];
+    return nullptr;
+  }
+  if (f->state == zu_form::READY) ++forms.counters.compiled;
+  (void)old;
+  return f;
+}
+
+// The one place that chooses between a form and the text. From the
+// statement or line end at `at` on, runs forms while it can: a statement
+// seen before and not compiled yet is compiled first, a form whose stamp
+// moved is dropped to be compiled again, and where the run loop itself must
+// look (step mode, a break, the budget) or a form refuses, the text is read.
+zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &at, std::uint64_t &executed) {
+  bool moved = false;  // whether the lexer still holds the lexeme at `at`
+  const std::uint64_t budget = statement_budget;
+  for (;;) {
+    zu_form *f = forms.find(at);
+    if (f == nullptr) {
+      if (!forms.ran_before(at)) return moved ? READ_AT : READ_CURRENT;
+      moved = true;
+      if ((f = compile(at, nullptr)) == nullptr) return READ_AT;
+    } else if (f->stamp != stamp() || f->state != zu_form::READY) {
+      if (f->state == zu_form::READY) {
+        // Compiled for names, labels or loops that have changed since. A
+        // form that ran at most once meanwhile was a wasted compile; a
+        // statement that wastes two reads its text from then on.
+        ++forms.counters.refused[REFUSED_STAMP];
+        if (f->runs <= 1 && f->wasted < 255) ++f->wasted;
+        f->state = zu_form::STALE;
+        forms.empty(f);
+        return moved ? READ_AT : READ_CURRENT;
+      }
+      if (f->wasted >= 2 || (f->state == zu_form::NONE && f->stamp == stamp()))
+        return moved ? READ_AT : READ_CURRENT;
+      moved = true;
+      if (f->state == zu_form::NONE && f->wasted < 255) ++f->wasted;
+      if ((f = compile(at, f)) == nullptr || f->state != zu_form::READY) return READ_AT;
+    }
+    if (f->state != zu_form::READY) return moved ? READ_AT : READ_CURRENT;
+    if (f->kind == zu_form::LINE_END) {
+      if (step_mode == 1) {
+        ++forms.counters.refused[REFUSED_STOP];
+        return moved ? READ_AT : READ_CURRENT;
+      }
+      at = f->next;
+      moved = true;
+      continue;
+    }
+    zu_operator *op = f->keyword;
+    if ((budget != 0 && executed == budget) ||
+        (op != nullptr && op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR) ||
+        expression_depth + f->depth > kMaxExpressionDepth) {
+      ++forms.counters.refused[REFUSED_STOP];
+      return moved ? READ_AT : READ_CURRENT;
+    }
+    std::uint32_t to = run_form(*f, *this);
+    if (to == kRefused) {
+      ++forms.counters.refused[REFUSED_STEP];
+      if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
+      return moved ? READ_AT : READ_CURRENT;
+    }
+    f->refusals = 0;
+    if (f->runs < UINT32_MAX) ++f->runs;
+    ++forms.counters.runs;
+    ++executed;
+    at = to;
+    moved = true;
+    if (op != nullptr) {
+      current_operator = op;
+      stop_code = 0;
+      if (op->break_after == 1) return BREAK_AFTER;
+    }
+    // The line end after the statement is passed as reading passes it,
+    // unless step mode stops there.
+    if (to == f->next && f->past != 0 && step_mode != 1) at = f->past;
+  }
+}
+
 int zu_tarvo::run_statements() {
   zu_lex &lex = program_lexer;
   const std::uint64_t budget = statement_budget;
@@ -260,6 +407,7 @@ int zu_tarvo::run_statements() {
     return stop_code;
   }
   lex.next();
+  bool decided = false;  // whether the forms have said to read the current lexeme
   for (;;) {
     if (end_flag) {
       lex.back_to_lexeme_start();
@@ -271,6 +419,22 @@ int zu_tarvo::run_statements() {
       stop_code = ENDFILEEND;
       break;
     }
+    if (forms.on() && !decided && (k == LK_EOL || begins_statement(k))) {
+      std::uint32_t at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      form_outcome went = run_forms(at, executed);
+      if (went != READ_CURRENT) {
+        lex.seek(zu_pos(static_cast<std::streamoff>(at)));
+        lex.next();
+        if (went == BREAK_AFTER) {
+          lex.back_to_lexeme_start();
+          stop_code = BREAKAFTEROPERATOR;
+          break;
+        }
+        decided = true;
+        continue;
+      }
+    }
+    decided = false;
     // Spent: stop on the statement that would exceed it; the next run
     // begins there with a fresh budget.
     if (budget != 0 && begins_statement(k) && executed++ == budget) {
@@ -318,6 +482,9 @@ int zu_tarvo::run_statements() {
     }
   }
   saved_position = lex.tell();
+  // At the end of the text or after END no statement runs again before
+  // the next load: the forms' memory goes back.
+  if (stop_code == ENDFILEEND || stop_code == ENDOPERATORDETECT) forms.release();
   return stop_code;
 }
 

@@ -12,7 +12,9 @@
 
 #include "base/mstack.h"
 #include "base/zu_limits.h"
+#include "interp/form_compiler.h"
 #include "interp/zu_file.h"
+#include "interp/zu_forms.h"
 #include "interp/zu_label.h"
 #include "interp/zu_subcall.h"
 #include "lex/zu_keywords.h"
@@ -22,8 +24,6 @@
 #include "symbols/zu_table.h"
 
 namespace zu {
-
-class zu_exprcode;
 
 // Stop codes of a run.
 enum stop_code_t : int {
@@ -91,14 +91,10 @@ class zu_tarvo : public zu_names, public zu_keywords {
   zudll_handle handle() const { return handle_; }
   void set_handle(zudll_handle h) { handle_ = h; }
 
-  // Whether a statement run from its kept form may go on past the line end
-  // after it (and a label after that) as the run loop would pass them: not
-  // in step mode, which stops at line ends, nor after a keyword that
-  // breaks after it, where the reader must stay on the lexeme after it.
-  bool passes_line_ends(bool keyword) const {
-    return step_mode != 1 &&
-           !(keyword && current_operator != nullptr && current_operator->break_after == 1);
-  }
+  // The stamp: every form is valid while it stands. It moves whenever
+  // the names, the labels or the FOR records change (each count only
+  // grows, so their sum moves with any of them).
+  std::uint64_t stamp() const { return changes() + label_changes + for_changes; }
 
   unsigned char step_mode = 0;
   unsigned char stop_code = 0;
@@ -133,14 +129,14 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;
-  // The short form of the expression being evaluated, while it is built.
-  zu_exprcode *recording = nullptr;
 
   // False when the environment variable ZULIB_NOCACHE was set (to anything
-  // but "" or "0") as the instance was made: the program is then read
-  // lexeme by lexeme every time, with no memo and no kept lookups, as the
-  // reference the fast path is checked against.
+  // but "" or "0") as the instance was made: no form is compiled and the
+  // program is read lexeme by lexeme every time, as the reference the
+  // forms are checked against.
   bool caching = true;
+  // The statements' forms, and what the run loop did with them.
+  zu_forms forms;
 
   // Limits a host sets for programs it does not trust: statements per run
   // (0: none) and what OPEN and KILL may do. The memory limit is meter's.
@@ -153,7 +149,16 @@ class zu_tarvo : public zu_names, public zu_keywords {
   void collect_labels();
   void collect_data();
 
+  // How the run loop goes on from a form: where `at` says, reading the
+  // text there; or from the lexeme already current; or stopping after a
+  // statement that breaks after its keyword.
+  enum form_outcome { READ_AT, READ_CURRENT, BREAK_AFTER };
+  form_outcome run_forms(std::uint32_t &at, std::uint64_t &executed);
+  zu_form *compile(std::uint32_t at, zu_form *old);
+
   zudll_handle handle_ = 0;
+  // The compiler of each keyword's statement, by its place in `operators`.
+  zu_compiler compilers_[kOperatorSlots] = {};
   int run_statements();
   void begin_error_tracking();
   void note_error_place();

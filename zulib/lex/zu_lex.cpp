@@ -61,9 +61,6 @@ void zu_lex::attach(std::istream *stream) {
   state_ = stream;
   memory_ = stream ? dynamic_cast<zu_membuf *>(stream->rdbuf()) : nullptr;
   lexeme_start_ = rewind_ = tell();
-  memo_on_ = memo_wanted_ && !memo_suspended_ && memory_ != nullptr;
-  memo_.reset(memo_wanted_ && memory_ != nullptr ? memory_->size() : 0);
-  record_ = zu_lexmemo::kNone;
 }
 
 zu_pos zu_lex::tell_stream() const {
@@ -94,21 +91,11 @@ inline void zu_lex::store(char c) {
   buffer_[fill_++] = c;
 }
 
-// The end of line that follows a memoised lexeme depends on the text alone,
-// so it is kept with the lexeme and reached again in one step.
 void zu_lex::skip_line() {
-  std::uint32_t from = memo_id_here();
-  if (from != zu_lexmemo::kNone && memo_.at(from).line_end != 0) {
-    resume_at(memo_.at(from).line_end - 1);
-    return;
-  }
   int k;
   do {
     k = next();
   } while (k != LK_EOL && k != LK_EOT);
-  std::size_t end = offset_of_lexeme();
-  if (from != zu_lexmemo::kNone && memo_on_ && end < UINT32_MAX)
-    memo_.at(from).line_end = static_cast<std::uint32_t>(end + 1);
 }
 
 // A stream whose reads fail, such as a directory that opened as a file,
@@ -130,11 +117,9 @@ int zu_lex::end_of_text(std::ios_base::iostate state) {
   return kind_;
 }
 
-// Reads the lexeme from the text, and keeps it in the memo when that is on.
+// Reads the lexeme from the text.
 int zu_lex::read_next() {
   if (stream_ == nullptr) raise(E_READ_STREAM);
-  std::size_t at = memo_on_ ? memory_->offset() : 0;
-  record_ = zu_lexmemo::kNone;
   found_ = nullptr;
   fill_ = 0;
   lexeme_start_ = tell();
@@ -167,7 +152,6 @@ int zu_lex::read_next() {
     kind_ = LK_OTHER;
     text_ = kNoText;
     length_ = 1;
-    if (memo_on_) remember(at);
     return kind_;
   }
   buffer_[fill_] = '\0';
@@ -175,33 +159,7 @@ int zu_lex::read_next() {
   length_ = fill_ + 1;
   kind_ = k;
   if (k == LK_NEWNAME) classify_name();
-  if (memo_on_) remember(at);
   return kind_;
-}
-
-// Keeps what was just read at `at`. A lexeme that raised an error never
-// gets here.
-void zu_lex::remember(std::size_t at) {
-  zu_lexrecord r;
-  r.end = static_cast<std::uint32_t>(memory_->offset());
-  r.text_length = static_cast<std::uint16_t>(length_);
-  r.kind = static_cast<unsigned char>(kind_);
-  r.hash = hash_;
-  r.named = names_ != nullptr && kind_ >= LK_FUNC && kind_ <= LK_NEWNAME && kind_ != LK_KEYWORD;
-  r.found = found_;
-  r.stamp = names_ != nullptr ? names_->changes() : 0;
-  record_ = memo_.add(at, r, text_, length_);
-}
-
-// A kept name whose tables have changed since: classified again (it is no
-// keyword, or it would not be asked), and kept so.
-void zu_lex::refresh(zu_lexrecord &r) {
-  hash_ = r.hash;
-  found_ = nullptr;
-  classify_in_tables();
-  r.kind = static_cast<unsigned char>(kind_);
-  r.found = found_;
-  r.stamp = names_->changes();
 }
 
 int zu_lex::read_string(int quote) {

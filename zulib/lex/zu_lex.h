@@ -10,7 +10,6 @@
 
 #include "base/mvect.h"
 #include "base/zu_limits.h"
-#include "lex/zu_lexmemo.h"
 #include "lex/zu_membuf.h"
 #include "symbols/zu_names.h"
 
@@ -65,27 +64,8 @@ class zu_lex {
 
   // Replaces the current lexeme by the next one and returns its kind.
   // Raises 9 without a stream, and 6, 54, 55, 56, 57 for bad text. Host
-  // memory never fails a read; other streams go through the guard. A
-  // lexeme already read at this offset comes from the memo (the stream is
-  // good: a failed one reads as the end of text).
-  int next() {
-    if (memo_on_ && state_->rdstate() == std::ios_base::goodbit) {
-      std::size_t at = memory_->offset();
-      if (std::uint32_t number = memo_.find(at)) {
-        zu_lexrecord &r = memo_.at(number);
-        record_ = number;
-        lexeme_start_ = zu_pos(static_cast<std::streamoff>(at));
-        memory_->advance(r.end - at);  // a memoised text is below 1 GiB
-        kind_ = r.kind;
-        text_ = r.text;
-        length_ = r.text_length;
-        found_ = r.found;
-        if (r.named && r.stamp != names_->changes()) refresh(r);
-        return kind_;
-      }
-    }
-    return memory_ != nullptr ? read_next() : read_guarded();
-  }
+  // memory never fails a read; other streams go through the guard.
+  int next() { return memory_ != nullptr ? read_next() : read_guarded(); }
 
   int kind() const { return kind_; }
   const char *text() const { return text_; }
@@ -176,68 +156,14 @@ class zu_lex {
   // than it uses it (the DATA reader); other kinds are left alone.
   void reclassify();
 
-  // With the memo on, a text held in memory is read once per offset: what
-  // the first reading found is kept and handed out again, names classified
-  // anew whenever the name tables have changed since. Off, every lexeme is
-  // read from the text. Takes effect with the next stream attached.
-  void use_memo(bool on) { memo_wanted_ = on; }
-  // While suspended nothing is taken from the memo or kept in it: a scan
-  // that reads the whole text once (the load) gains nothing from it.
-  void suspend_memo(bool suspended) {
-    memo_suspended_ = suspended;
-    memo_on_ = memo_wanted_ && !memo_suspended_ && memory_ != nullptr;
-    record_ = zu_lexmemo::kNone;
-  }
-  // The note kept with the current lexeme, or null when it is not memoised
-  // (the memo is off, or the lexeme is the end of text).
-  zu_lexnote *note() { return record_ != zu_lexmemo::kNone ? &memo_.at(record_).note : nullptr; }
-  // Which memoised lexeme is current (kNone when it is not memoised); the
-  // code kept with such a lexeme when it was kept at `stamp`, or null; and
-  // keeping one with it.
-  std::uint32_t memo_id() const { return record_; }
-  // The memoised current lexeme, with the stream good and right after it
-  // (nobody moved it since): what was kept with it tells what follows.
-  std::uint32_t memo_id_here() const {
-    return record_ != zu_lexmemo::kNone && memory_->offset() == memo_.at(record_).end &&
-                   state_->rdstate() == std::ios_base::goodbit
-               ? record_
-               : zu_lexmemo::kNone;
-  }
-  zu_lexcode *code(std::uint32_t id, unsigned use, std::uint64_t stamp) {
-    zu_lexrecord &r = memo_.at(id);
-    return r.code[use] != nullptr && r.code_stamp[use] == stamp ? r.code[use] : nullptr;
-  }
-  void keep_code(std::uint32_t id, unsigned use, std::unique_ptr<zu_lexcode> code,
-                 std::uint64_t stamp) {
-    memo_.keep_code(id, use, std::move(code), stamp);
-  }
-  // Puts the reader at `at` of a text in memory and reads the lexeme there:
-  // what a reader does that has read up to there (zu_lexcode's users).
-  int resume_at(std::size_t at) {
-    memory_->set_offset(at);
-    return next();
-  }
-  std::size_t offset_of_lexeme() const { return static_cast<std::size_t>(std::streamoff(lexeme_start_)); }
-  // The memoised lexeme that starts at `at` (kNone when there is none), and
-  // the keyword such a lexeme was read as (null for other kinds): a
-  // keyword's reading never changes.
-  std::uint32_t memo_id_at(std::size_t at) const {
-    return memo_on_ ? memo_.find(at) : zu_lexmemo::kNone;
-  }
-  zu_operator *memo_keyword(std::uint32_t id) const {
-    const zu_lexrecord &r = memo_.at(id);
-    return r.kind == LK_KEYWORD ? static_cast<zu_operator *>(r.found) : nullptr;
-  }
-  // Where reading goes on past a line end read before at `at` and past a
-  // label read before right after it: the lexemes a run passes over
-  // between two statements. 0 when the memo does not know them all.
-  std::size_t past_line_end(std::size_t at) const {
-    std::uint32_t eol = memo_.find(at);
-    if (eol == zu_lexmemo::kNone || memo_.at(eol).kind != LK_EOL) return 0;
-    std::size_t after = memo_.at(eol).end;
-    std::uint32_t next = memo_.find(after);
-    if (next == zu_lexmemo::kNone) return 0;
-    return memo_.at(next).kind == LK_DEC ? memo_.at(next).end : after;
+  // Whether the text is held in memory, where offsets are plain byte
+  // counts from its start; and its size then.
+  bool in_memory() const { return memory_ != nullptr; }
+  std::size_t text_size() const { return memory_ != nullptr ? memory_->size() : 0; }
+  // The current lexeme's position (where reading it began, blanks before
+  // it included) as a byte offset.
+  std::size_t offset_of_lexeme() const {
+    return static_cast<std::size_t>(std::streamoff(lexeme_start_));
   }
 
  private:
@@ -252,8 +178,6 @@ class zu_lex {
   void store(char c);
   void classify_name();
   void classify_in_tables();
-  void refresh(zu_lexrecord &r);
-  void remember(std::size_t at);
   void too_long();
   zu_pos tell_stream() const;
 
@@ -273,11 +197,6 @@ class zu_lex {
   const std::ios *state_ = nullptr;  // the stream's state, found once per stream
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
   std::uint32_t hash_ = 0;       // of the current name
-  bool memo_wanted_ = false;
-  bool memo_suspended_ = false;
-  bool memo_on_ = false;         // wanted, and the text is in memory
-  std::uint32_t record_ = zu_lexmemo::kNone;  // the current lexeme's record
-  zu_lexmemo memo_;
 };
 
 // Fills up to three buffers with the program lines around the stream's

@@ -21,13 +21,11 @@ class zu_membuf : public std::streambuf {
     setg(p, p, p + size);
   }
   std::size_t offset() const { return static_cast<std::size_t>(gptr() - eback()); }
-  // The whole text, and a move inside it without a virtual call (the
-  // lexeme memo's way back to where a lexeme ended).
+  // The whole text, and a move inside it without a virtual call (a jump's
+  // seek, on every pass of a loop).
   const char *text() const { return eback(); }
   std::size_t size() const { return static_cast<std::size_t>(egptr() - eback()); }
   void set_offset(std::size_t at) { setg(eback(), eback() + at, egptr()); }
-  // Moves the read position n bytes on, which must stay within the text.
-  void advance(std::size_t n) { gbump(static_cast<int>(n)); }
 
  protected:
   pos_type seekoff(off_type off, std::ios_base::seekdir dir,

@@ -23,8 +23,8 @@ class zu_names {
   // counted against it.
   zu_meter meter;
 
-  // Changes of the three tables so far; a classification kept from an
-  // earlier reading of a name holds while this count is the same.
+  // Changes of the three tables so far: part of the interpreter's stamp,
+  // which a statement's form is valid at.
   std::uint64_t changes() const { return changes_; }
 
  private:

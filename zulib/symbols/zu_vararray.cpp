@@ -69,7 +69,14 @@ void zu_vararray::select(const zu_index_vector &indices) {
 
 // An error leaves `current` at the partial sum reached, which is always a
 // valid element: every term added so far was within its dimension.
+// The one indexing rule is element_at; only a selection it refuses is
+// walked again here to find the error and the partial sum.
 void zu_vararray::select(const unsigned *indices, unsigned count) {
+  unsigned at;
+  if (element_at(indices, count, at)) {
+    current = at;
+    return;
+  }
   if (count != dims.count()) raise(E_DIM_COUNT);
   current = 0;
   for (unsigned i = 0; i < count; ++i) {

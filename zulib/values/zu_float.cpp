@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "base/zu_err.h"
+#include "values/zu_arith.h"
 #include "values/zu_int.h"
 #include "values/zu_numeric.h"
 #include "values/zu_par.h"
@@ -24,26 +25,11 @@ zu_var *zu_float::assign(zu_var &r) { return r.float_assign(*this); }
 bool zu_float::compare(zu_var &r, int code) { return r.float_compare(*this, code); }
 
 // Float L, float R: the result goes into L.
-zu_var *zu_float::float_add(zu_float &l) {
-  l.value = to_single(static_cast<double>(l.value) + static_cast<double>(value));
-  return &l;
-}
-zu_var *zu_float::float_sub(zu_float &l) {
-  l.value = to_single(static_cast<double>(l.value) - static_cast<double>(value));
-  return &l;
-}
-zu_var *zu_float::float_mul(zu_float &l) {
-  l.value = to_single(static_cast<double>(l.value) * static_cast<double>(value));
-  return &l;
-}
-zu_var *zu_float::float_div(zu_float &l) {
-  l.value = to_single(static_cast<double>(l.value) / static_cast<double>(value));
-  return &l;
-}
-zu_var *zu_float::float_pow(zu_float &l) {
-  l.value = to_single(std::pow(static_cast<double>(l.value), static_cast<double>(value)));
-  return &l;
-}
+zu_var *zu_float::float_add(zu_float &l) { return combine_numbers(A_ADD, l, *this); }
+zu_var *zu_float::float_sub(zu_float &l) { return combine_numbers(A_SUB, l, *this); }
+zu_var *zu_float::float_mul(zu_float &l) { return combine_numbers(A_MUL, l, *this); }
+zu_var *zu_float::float_div(zu_float &l) { return combine_numbers(A_DIV, l, *this); }
+zu_var *zu_float::float_pow(zu_float &l) { return combine_numbers(A_POW, l, *this); }
 zu_var *zu_float::float_assign(zu_float &l) {
   l.value = value;
   return &l;
@@ -53,26 +39,11 @@ bool zu_float::float_compare(zu_float &l, int code) {
 }
 
 // Integer L, float R: the float is R, so R holds the result of L op R.
-zu_var *zu_float::int_add(zu_int &l) {
-  value = to_single(static_cast<double>(l.value) + static_cast<double>(value));
-  return this;
-}
-zu_var *zu_float::int_sub(zu_int &l) {
-  value = to_single(static_cast<double>(l.value) - static_cast<double>(value));
-  return this;
-}
-zu_var *zu_float::int_mul(zu_int &l) {
-  value = to_single(static_cast<double>(l.value) * static_cast<double>(value));
-  return this;
-}
-zu_var *zu_float::int_div(zu_int &l) {
-  value = to_single(static_cast<double>(l.value) / static_cast<double>(value));
-  return this;
-}
-zu_var *zu_float::int_pow(zu_int &l) {
-  value = to_single(std::pow(static_cast<double>(l.value), static_cast<double>(value)));
-  return this;
-}
+zu_var *zu_float::int_add(zu_int &l) { return combine_numbers(A_ADD, l, *this); }
+zu_var *zu_float::int_sub(zu_int &l) { return combine_numbers(A_SUB, l, *this); }
+zu_var *zu_float::int_mul(zu_int &l) { return combine_numbers(A_MUL, l, *this); }
+zu_var *zu_float::int_div(zu_int &l) { return combine_numbers(A_DIV, l, *this); }
+zu_var *zu_float::int_pow(zu_int &l) { return combine_numbers(A_POW, l, *this); }
 // Into an integer target: truncated toward zero, saturated outside 32 bits.
 zu_var *zu_float::int_assign(zu_int &l) {
   l.value = saturate_int32(value);

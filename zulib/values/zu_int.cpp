@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "base/zu_err.h"
+#include "values/zu_arith.h"
 #include "values/zu_float.h"
 #include "values/zu_numeric.h"
 #include "values/zu_par.h"
@@ -24,26 +25,11 @@ zu_var *zu_int::assign(zu_var &r) { return r.int_assign(*this); }
 bool zu_int::compare(zu_var &r, int code) { return r.int_compare(*this, code); }
 
 // Float L, integer R: floating arithmetic, the result stays in L.
-zu_var *zu_int::float_add(zu_float &l) {
-  l.value = to_single(static_cast<double>(l.value) + value);
-  return &l;
-}
-zu_var *zu_int::float_sub(zu_float &l) {
-  l.value = to_single(static_cast<double>(l.value) - value);
-  return &l;
-}
-zu_var *zu_int::float_mul(zu_float &l) {
-  l.value = to_single(static_cast<double>(l.value) * value);
-  return &l;
-}
-zu_var *zu_int::float_div(zu_float &l) {
-  l.value = to_single(static_cast<double>(l.value) / value);
-  return &l;
-}
-zu_var *zu_int::float_pow(zu_float &l) {
-  l.value = to_single(std::pow(static_cast<double>(l.value), static_cast<double>(value)));
-  return &l;
-}
+zu_var *zu_int::float_add(zu_float &l) { return combine_numbers(A_ADD, l, *this); }
+zu_var *zu_int::float_sub(zu_float &l) { return combine_numbers(A_SUB, l, *this); }
+zu_var *zu_int::float_mul(zu_float &l) { return combine_numbers(A_MUL, l, *this); }
+zu_var *zu_int::float_div(zu_float &l) { return combine_numbers(A_DIV, l, *this); }
+zu_var *zu_int::float_pow(zu_float &l) { return combine_numbers(A_POW, l, *this); }
 zu_var *zu_int::float_assign(zu_float &l) {
   l.value = static_cast<float>(value);
   return &l;
@@ -53,28 +39,13 @@ bool zu_int::float_compare(zu_float &l, int code) {
 }
 
 // Integer L, integer R: 32-bit two's complement, the result stays in L.
-zu_var *zu_int::int_add(zu_int &l) {
-  l.value = wrap_add(l.value, value);
-  return &l;
-}
-zu_var *zu_int::int_sub(zu_int &l) {
-  l.value = wrap_sub(l.value, value);
-  return &l;
-}
-zu_var *zu_int::int_mul(zu_int &l) {
-  l.value = wrap_mul(l.value, value);
-  return &l;
-}
-zu_var *zu_int::int_div(zu_int &l) {
-  l.value = wrap_div(l.value, value);
-  return &l;
-}
+zu_var *zu_int::int_add(zu_int &l) { return combine_numbers(A_ADD, l, *this); }
+zu_var *zu_int::int_sub(zu_int &l) { return combine_numbers(A_SUB, l, *this); }
+zu_var *zu_int::int_mul(zu_int &l) { return combine_numbers(A_MUL, l, *this); }
+zu_var *zu_int::int_div(zu_int &l) { return combine_numbers(A_DIV, l, *this); }
 // The power is the double-precision pow of both, truncated toward zero;
 // results beyond 32 bits saturate and a NaN gives 0 (see saturate_int32).
-zu_var *zu_int::int_pow(zu_int &l) {
-  l.value = saturate_int32(std::pow(static_cast<double>(l.value), static_cast<double>(value)));
-  return &l;
-}
+zu_var *zu_int::int_pow(zu_int &l) { return combine_numbers(A_POW, l, *this); }
 zu_var *zu_int::int_assign(zu_int &l) {
   l.value = value;
   return &l;

@@ -1,0 +1,161 @@
+// forms_test.cpp - which statements run from their compiled forms, read
+// through the form cache's counters: the fast path is checked like the
+// code a compiler makes, so that losing it fails here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "../api/host_fixture.h"
+#include "api/registry.h"
+#include "interp/zu_tarvo.h"
+
+using apitest::Host;
+using zu::zu_form_counters;
+
+namespace {
+
+zu::zu_tarvo &interp(const Host &host) { return *zu::find_instance(host.h)->interpreter; }
+const zu_form_counters &counters(const Host &host) { return interp(host).forms.counters; }
+
+float half(ARGS) {
+  UNUSED;
+  (void)h;
+  return 0.5f;
+}
+
+// A FOR loop of 100 passes: the first reads its body, the second compiles
+// each of its statements and runs it, every later one runs from the forms
+// alone.
+TEST(Forms, LoopRunsFromItsFormsAfterTheFirstPass) {
+  Host host;
+  ASSERT_EQ(host.load("S% = 0\nFOR I% = 1 TO 100\nS% = S% + I%\nNEXT I%\nPRINT S%\n"), 0);
+  ASSERT_EQ(host.run(), 1);
+  EXPECT_EQ(host.output(), "5050\n");
+  const zu_form_counters &c = counters(host);
+  // The assignment, NEXT, and the line end NEXT goes back to; the line end
+  // after the assignment is passed by its form.
+  EXPECT_EQ(c.compiled, 3u);
+  EXPECT_EQ(c.runs, 2u * 99u);
+  for (unsigned r = 0; r < zu::kRefusalReasons; ++r) EXPECT_EQ(c.refused[r], 0u) << r;
+  // The program is over: its forms cannot run again and are given back.
+  EXPECT_EQ(interp(host).forms.bytes(), 0u);
+}
+
+// Every statement family with a form, in a loop: IF both ways, GOTO, GOSUB
+// and RETURN, an element store and load, built-ins, ELSE, ENDIF, REM, LET.
+TEST(Forms, EveryFamilyRunsFromItsForm) {
+  const char *program =
+      "DIM A%(10)\nI% = 0\n"
+      "10 I% = I% + 1\n"
+      "REM counting\n"
+      "LET A%(I% - I% / 10 * 10 + 1) = A%(1) + INT%(SQR(I%)) + LEN%(D2STR$(I%))\n"
+      "IF I% / 2 * 2 = I% THEN\nGOSUB 100\nELSE\nX = -ABS(I%) ^ 2\nENDIF\n"
+      "IF I% < 50 THEN GOTO 10\n"
+      "PRINT A%(1); X\nEND\n"
+      "100 RETURN\n";
+  Host host;
+  ASSERT_EQ(host.load(program), 0);
+  ASSERT_EQ(host.run(), 2);
+  std::string fast = host.output();
+  const zu_form_counters &c = counters(host);
+  EXPECT_GE(c.runs, 48u * 9u);
+  EXPECT_EQ(c.refused[zu::REFUSED_STEP], 0u);
+  EXPECT_EQ(c.refused[zu::REFUSED_STAMP], 0u);
+
+  ::setenv("ZULIB_NOCACHE", "1", 1);
+  Host reference;
+  ::unsetenv("ZULIB_NOCACHE");
+  ASSERT_EQ(reference.load(program), 0);
+  ASSERT_EQ(reference.run(), 2);
+  EXPECT_EQ(reference.output(), fast);
+  EXPECT_EQ(counters(reference).compiled, 0u);  // the reference compiles nothing
+  EXPECT_EQ(counters(reference).runs, 0u);
+}
+
+// The host makes A a function between runs: the forms compiled while A(2)
+// was an element no longer hold, the next pass refuses them and reads the
+// call, as the reference mode does.
+std::string host_makes_a_function(bool reference) {
+  if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
+  Host host;
+  ::unsetenv("ZULIB_NOCACHE");
+  EXPECT_EQ(host.load("DIM A(3)\nA(2) = 7\n10 X = A(2) + 1\nPRINT X\nGOTO 10\n"), 0);
+  int found = 0;
+  EXPECT_EQ(zudll_setoperatorbreak(host.h, "PRINT", 1, 0, &found), 0);
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(host.run(), 6);
+  std::uint64_t runs = counters(host).runs;
+  EXPECT_EQ(host.run(), 6);
+  EXPECT_EQ(counters(host).runs, reference ? 0u : runs + 2);  // GOTO and the assignment
+  EXPECT_EQ(counters(host).refused[zu::REFUSED_STAMP], 0u);
+  EXPECT_EQ(zudll_setfun1(host.h, "A", half, nullptr), 0);
+  EXPECT_EQ(host.run(), 6);
+  // Each form met once since: GOTO, the assignment, the line ends after
+  // PRINT and at the label.
+  EXPECT_EQ(counters(host).refused[zu::REFUSED_STAMP], reference ? 0u : 4u);
+  EXPECT_EQ(host.run(), 6);
+  return host.output();
+}
+
+TEST(Forms, HostChangingANamesClassMakesTheNextPassRead) {
+  std::string fast = host_makes_a_function(false);
+  EXPECT_EQ(fast, "8\n8\n8\n8\n1.5\n");
+  EXPECT_EQ(host_makes_a_function(true), fast);
+}
+
+// A break before NEXT stops the run there although the loop's statements
+// run from their forms; so does the budget, and step mode at a line end.
+TEST(Forms, BreaksBudgetAndStepModeAreHonouredFromForms) {
+  Host host;
+  ASSERT_EQ(host.load("FOR I% = 1 TO 5\nS% = S% + I%\nNEXT I%\nPRINT S%\n"), 0);
+  int found = 0;
+  ASSERT_EQ(zudll_setoperatorbreak(host.h, "NEXT", 1, 0, &found), 0);
+  for (int pass = 0; pass < 5; ++pass) {
+    ASSERT_EQ(host.run(), 6) << pass;
+    EXPECT_EQ(std::string(zudll_getcurrentoperatorname(host.h)), "NEXT");
+  }
+  EXPECT_GT(counters(host).runs, 0u);
+  EXPECT_GE(counters(host).refused[zu::REFUSED_STOP], 3u);
+  ASSERT_EQ(host.run(), 1);
+  EXPECT_EQ(host.output(), "15\n");
+
+  Host budgeted;
+  ASSERT_EQ(budgeted.load("FOR I% = 1 TO 50\nS% = S% + I%\nNEXT I%\nPRINT S%\n"), 0);
+  ASSERT_EQ(zudll_setbudget(budgeted.h, 7), 0);
+  int stops = 0;
+  while (budgeted.run() == 8) ++stops;
+  EXPECT_EQ(stops, (1 + 2 * 50 + 1) / 7);
+  EXPECT_EQ(budgeted.output(), "1275\n");
+  EXPECT_GT(counters(budgeted).runs, 0u);
+}
+
+// Under a memory limit the forms have an allowance of their own, as large
+// as the limit, beside the program's data; past it statements are read.
+TEST(Forms, AllowanceBoundsTheFormsUnderAMemoryLimit) {
+  std::string program = "FOR I% = 1 TO 3\n";
+  for (int i = 0; i < 400; ++i) program += "X% = X% + " + std::to_string(i) + "\n";
+  program += "NEXT I%\nPRINT X%\n";
+  Host host;
+  ASSERT_EQ(zudll_setmemorylimit(host.h, 20000), 0);
+  ASSERT_EQ(host.load(program), 0);
+  int found = 0;
+  ASSERT_EQ(zudll_setoperatorbreak(host.h, "PRINT", 1, 0, &found), 0);
+  ASSERT_EQ(host.run(), 6);
+  EXPECT_LE(interp(host).forms.bytes(), 20000u);
+  EXPECT_GT(counters(host).runs, 0u);
+  EXPECT_GT(counters(host).refused[zu::REFUSED_ROOM], 0u);
+  ASSERT_EQ(host.run(), 1);
+  EXPECT_EQ(host.output(), std::to_string(3 * (399 * 400 / 2)) + "\n");
+}
+
+// A loop whose every pass moves the stamp (DIM) stops compiling its
+// statements after two wasted compiles, and reads them from then on.
+TEST(Forms, AStampMovingEveryPassStopsTheCompiling) {
+  Host host;
+  ASSERT_EQ(host.load("FOR I% = 1 TO 200\nDIM A(2)\nX% = X% + 1\nNEXT I%\nPRINT X%\n"), 0);
+  ASSERT_EQ(host.run(), 1);
+  EXPECT_EQ(host.output(), "200\n");
+  EXPECT_LE(counters(host).compiled, 12u);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// form_compiler.h - the compilers of statement forms: one per statement
+// family, beside its reader, and the expression compiler they share.
+#pragma once
+
+#include "interp/zu_form.h"
+
+namespace zu {
+
+class zu_lex;
+
+// A compiler is entered like its statement's reader, with the statement's
+// first lexeme current, reads the statement's text without running it and
+// appends its operations to `b`, setting `b.next` to where the lexeme after
+// the statement starts (it reads that lexeme too, as the reader does). It
+// fails `b` where the statement has no form; it may raise a lexical error,
+// which the run loop takes as no form either.
+using zu_compiler = void (*)(zu_lex &lex, zu_formbuilder &b);
+
+// The expression that starts at the current lexeme: numbers, numeric
+// scalars and elements, + - * / ^, unary signs, brackets and the built-ins
+// with a direct form. Leaves the lexer on the lexeme after it.
+void compile_expression(zu_lex &lex, zu_formbuilder &b);
+// The index list after an array's name (the current lexeme), its values
+// pushed in order; the count, with the lexer left on ")".
+unsigned compile_index_list(zu_lex &lex, zu_formbuilder &b);
+
+void compile_assignment(zu_lex &lex, zu_formbuilder &b);
+void compile_let(zu_lex &lex, zu_formbuilder &b);
+void compile_if(zu_lex &lex, zu_formbuilder &b);
+void compile_else(zu_lex &lex, zu_formbuilder &b);
+void compile_endif(zu_lex &lex, zu_formbuilder &b);
+void compile_next(zu_lex &lex, zu_formbuilder &b);
+void compile_goto(zu_lex &lex, zu_formbuilder &b);
+void compile_gosub(zu_lex &lex, zu_formbuilder &b);
+void compile_return(zu_lex &lex, zu_formbuilder &b);
+void compile_rem(zu_lex &lex, zu_formbuilder &b);
+
+}  // namespace zu

@@ -1,0 +1,170 @@
+// zu_form.h - zu_form, the compiled form of one statement: a list of
+// operations on a stack of numbers, each with the offset of its lexeme.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "values/zu_arith.h"
+
+namespace zu {
+
+class zu_varone;
+class zu_vararray;
+class zu_forfor;
+class zu_tarvo;
+struct zu_operator;
+struct zu_direct_forms;
+
+// What one operation does. Values go onto the stack, operators work on its
+// top; the last operations of a form end the statement and say where
+// reading goes on.
+enum zu_opcode : unsigned char {
+  OP_NUMBER,   // pushes v.i (`n` 1, an integer) or v.f (a float)
+  OP_SCALAR,   // pushes a scalar's number; refuses unless it holds kind `n`
+  OP_ELEMENT,  // pops `n` indices, pushes that element of a numeric array
+  OP_NEGATE,   // negates the top
+  OP_ARITH,    // the top two combined by arith_op `n` (see kArith*)
+  OP_ARITH_NUMBER,  // the top and the number in `v` (kArithIntRight: v.i) combined
+  OP_ARITH_SCALAR,  // the top and scalar v.scalar (of kind kArithIntRight) combined
+  OP_CALL,     // a built-in's direct form applied to the top (a number)
+  OP_TEXT,     // a built-in's text of the top, kept for the OP_LENGTH after it
+  OP_LENGTH,   // a built-in's length of the text OP_TEXT made
+  OP_SELECT,   // pops `n` indices and selects that element of an array
+  OP_STORE_SCALAR,   // pops a number into a numeric scalar
+  OP_STORE_ELEMENT,  // pops a number into the element OP_SELECT selected
+  OP_IF,       // compares the top two by relation `n`: on at v.to[0], else v.to[1]
+  OP_NEXT,     // steps scalar counter v.counter; the FOR record is the next op's
+  OP_LOOP,     // the FOR record of the OP_NEXT before it
+  OP_GOSUB,    // pushes return point v.to[0]
+  OP_RETURN,   // goes on at the return point it pops
+};
+
+// Flags beside the arith_op in `n` of the OP_ARITH operations: both
+// operands are integers (known when the form is compiled: kinds follow the
+// names, and a scalar found of another kind refuses), and the right one is.
+inline constexpr unsigned char kArithOp = 7;
+inline constexpr unsigned char kArithInts = 8;
+inline constexpr unsigned char kArithIntRight = 16;
+
+// One operation: 16 bytes. `at` is the offset of the lexeme it was compiled
+// from, the place reading takes over when the form refuses.
+struct zu_op {
+  zu_opcode code;
+  unsigned char n = 0;
+  std::uint32_t at = 0;
+  union {
+    std::int32_t i;
+    float f;
+    zu_varone *counter;
+    zu_varone *scalar;
+    zu_vararray *array;
+    zu_forfor *loop;
+    const zu_direct_forms *direct;
+    std::uint32_t to[2];
+  } v{};
+};
+static_assert(sizeof(zu_op) == 16, "an operation is 16 bytes");
+
+// A statement's form, keyed by the statement's offset in the text. It is
+// valid while the instance's stamp equals `stamp`: the names, labels and
+// FOR records its operations point at are then the ones its text denotes.
+struct zu_form {
+  enum kind_t : unsigned char {
+    LINE_END,   // a line end and the label after it, passed over
+    STATEMENT,  // a statement, run by its operations
+  };
+  enum state_t : unsigned char {
+    READY,  // valid at `stamp`
+    STALE,  // the stamp moved; compiled again when the statement runs again
+    NONE,   // no form at `stamp` (the text has none, or it could not be made)
+  };
+  std::uint64_t stamp = 0;
+  zu_operator *keyword = nullptr;  // the statement's keyword, null for an assignment
+  std::uint32_t at = 0;     // the statement's offset
+  std::uint32_t next = 0;   // where reading goes on after it
+  std::uint32_t past = 0;   // past the line end and label at `next` (0: none there)
+  std::uint32_t runs = 0;   // runs since it was compiled
+  std::uint16_t count = 0;  // operations
+  kind_t kind = STATEMENT;
+  state_t state = READY;
+  unsigned char wasted = 0;    // compiles that ran at most once before the stamp moved
+  unsigned char refusals = 0;  // refusals in a row
+  unsigned char depth = 0;     // the nesting reading the statement's expressions reaches
+  zu_op *ops() { return reinterpret_cast<zu_op *>(this + 1); }
+  const zu_op *ops() const { return reinterpret_cast<const zu_op *>(this + 1); }
+};
+static_assert(sizeof(zu_form) % alignof(zu_op) == 0, "operations follow the header");
+
+// Where a form's run ends: the offset reading goes on from, or kRefused.
+inline constexpr std::uint32_t kRefused = UINT32_MAX;
+
+// Runs a form's operations. Returns where reading goes on, or kRefused
+// where an operation would raise or meet what its form did not expect
+// (nothing has then been done that reading the statement does not redo
+// alike: the run loop reads it from its offset).
+std::uint32_t run_form(const zu_form &form, zu_tarvo &t);
+
+// The operations of a form as a compiler makes them, with the height of the
+// number stack checked as they come.
+class zu_formbuilder {
+ public:
+  static constexpr int kStack = 32;    // deeper expressions get no form
+  static constexpr int kMaxOps = 255;  // longer statements get none either
+
+  // Appends an operation that changes the stack's height by `change`;
+  // false (and the builder failed) when the height leaves 0..kStack.
+  bool add(const zu_op &op, int change) {
+    height_ += change;
+    if (failed_ || height_ < 0 || height_ > kStack || count_ >= kMaxOps) {
+      failed_ = true;
+      return false;
+    }
+    std::memcpy(static_cast<void *>(storage_ + count_++ * sizeof(zu_op)), &op, sizeof(zu_op));
+    return true;
+  }
+  // The last operation, taken off (its number with it); count() > 0.
+  zu_op take_last() {
+    zu_op op;
+    std::memcpy(&op, storage_ + --count_ * sizeof(zu_op), sizeof(zu_op));
+    --height_;
+    return op;
+  }
+  // The kind of the number on top, as the operations that made it leave it.
+  void set_top_int(bool is_int) {
+    if (height_ < 1 || height_ > kStack) return;
+    std::uint32_t bit = 1u << (height_ - 1);
+    ints_ = is_int ? (ints_ | bit) : (ints_ & ~bit);
+  }
+  bool top_int(int below = 0) const {
+    int h = height_ - below;
+    return h >= 1 && h <= kStack && ((ints_ >> (h - 1)) & 1u) != 0;
+  }
+  void fail() { failed_ = true; }
+  bool failed() const { return failed_; }
+  int height() const { return height_; }
+  const zu_op *ops() const { return reinterpret_cast<const zu_op *>(storage_); }
+  unsigned count() const { return count_; }
+  // A text made by OP_TEXT is on top: only its length may follow.
+  bool text_on_top = false;
+  void reached_depth(int d) {
+    if (d > depth) depth = d;
+  }
+
+  // Where reading goes on after the statement, and past the line end (and
+  // a label) there when that is what follows it (0: something else).
+  std::uint32_t next = 0;
+  std::uint32_t past = 0;
+  int depth = 0;
+
+ private:
+  // Left uninitialised: a builder is made for every compile.
+  alignas(zu_op) unsigned char storage_[kMaxOps * sizeof(zu_op)];
+  unsigned count_ = 0;
+  std::uint32_t ints_ = 0;  // bit h: the number at height h + 1 is an integer
+  int height_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace zu
