@@ -389,6 +389,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &at, std::uint64_t &exe
     if (op != nullptr) {
       current_operator = op;
       stop_code = 0;
+      if (returned_to_host()) return CALL_RETURNED;
       if (op->break_after == 1) return BREAK_AFTER;
     }
     // The line end after the statement is passed as reading passes it,
@@ -430,6 +431,10 @@ int zu_tarvo::run_statements() {
           stop_code = BREAKAFTEROPERATOR;
           break;
         }
+        if (went == CALL_RETURNED) {
+          stop_code = RETURNEND;
+          break;
+        }
         decided = true;
         continue;
       }
@@ -466,7 +471,7 @@ int zu_tarvo::run_statements() {
       stop_code = 0;
       op->handler(lex);
       // The RETURN of a subroutine the host called has run.
-      if (gosub_stack.count() < subcalls.floor() && end_flag == 0) {
+      if (returned_to_host()) {
         stop_code = RETURNEND;
         break;
       }

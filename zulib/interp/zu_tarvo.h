@@ -151,8 +151,12 @@ class zu_tarvo : public zu_names, public zu_keywords {
 
   // How the run loop goes on from a form: where `at` says, reading the
   // text there; or from the lexeme already current; or stopping after a
-  // statement that breaks after its keyword.
-  enum form_outcome { READ_AT, READ_CURRENT, BREAK_AFTER };
+  // statement that breaks after its keyword; or stopping because the RETURN
+  // of a subroutine the host called has run.
+  enum form_outcome { READ_AT, READ_CURRENT, BREAK_AFTER, CALL_RETURNED };
+  // Whether the statement just run was the RETURN of the host's innermost
+  // call: its return point is off the stack.
+  bool returned_to_host() const { return gosub_stack.count() < subcalls.floor() && end_flag == 0; }
   form_outcome run_forms(std::uint32_t &at, std::uint64_t &executed);
   zu_form *compile(std::uint32_t at, zu_form *old);
 
