@@ -158,4 +158,29 @@ TEST(Forms, AStampMovingEveryPassStopsTheCompiling) {
   EXPECT_LE(counters(host).compiled, 12u);
 }
 
+// An outer loop that moves the stamp on each pass (DIM, as a sieve does)
+// around an inner loop: the inner loop's statements and the line end its
+// NEXT goes back to run many times between two moves, so they are compiled
+// again each pass and never taken for wasted compiles.
+TEST(Forms, AnInnerLoopRunsFromItsFormsWhileTheOuterMovesTheStamp) {
+  const std::string program =
+      "FOR R% = 1 TO 20\nDIM C%(50)\nFOR I% = 1 TO 50\nC%(I%) = I%\n"
+      "NEXT I%\nS% = S% + C%(50)\nNEXT R%\nPRINT S%\n";
+  Host host;
+  ASSERT_EQ(host.load(program.c_str()), 0);
+  int found = 0;
+  ASSERT_EQ(zudll_setoperatorbreak(host.h, "PRINT", 1, 0, &found), 0);
+  ASSERT_EQ(host.run(), 6);  // before PRINT, the forms still there
+  // Of 20 * 49 * 2 inner statements after each pass's first, nearly all
+  // from forms: only each pass's second, when they are compiled, is read.
+  EXPECT_GE(counters(host).runs, 20u * 47u * 2u);
+  const zu::zu_form *line_end =
+      interp(host).forms.find(static_cast<std::uint32_t>(program.find("\nC%(I%)")));
+  ASSERT_NE(line_end, nullptr);
+  EXPECT_EQ(line_end->kind, zu::zu_form::LINE_END);
+  EXPECT_LT(static_cast<int>(line_end->wasted), 2);
+  ASSERT_EQ(host.run(), 1);
+  EXPECT_EQ(host.output(), "1000\n");
+}
+
 }  // namespace

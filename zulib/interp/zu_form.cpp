@@ -14,7 +14,14 @@ namespace {
 
 // The element `count` index numbers select, by the one indexing rule;
 // false where reading would raise (an index not above 0 among them).
-bool element_of(const zu_vararray &a, const zu_number *indices, unsigned count, unsigned &at) {
+inline bool element_of(const zu_vararray &a, const zu_number *indices, unsigned count,
+                       unsigned &at) {
+  if (count == 1) {  // most arrays have one dimension: no loop for them
+    std::int32_t k = indices->is_int ? indices->i : saturate_int32(indices->f);
+    if (k <= 0) return false;
+    unsigned one = static_cast<unsigned>(k);
+    return a.element_at(&one, 1, at);
+  }
   unsigned values[kMaxDimensions];
   if (count > kMaxDimensions) return false;
   for (unsigned d = 0; d < count; ++d) {

@@ -92,6 +92,12 @@ struct zu_form {
   unsigned char wasted = 0;    // compiles that ran at most once before the stamp moved
   unsigned char refusals = 0;  // refusals in a row
   unsigned char depth = 0;     // the nesting reading the statement's expressions reaches
+  // The form that ran after this one, found at `link_at`, so that a loop
+  // goes from form to form without the table; valid while the cache's
+  // epoch is `link_epoch` (no form has been freed since).
+  std::uint32_t link_at = 0;
+  std::uint32_t link_epoch = 0;
+  zu_form *link = nullptr;
   zu_op *ops() { return reinterpret_cast<zu_op *>(this + 1); }
   const zu_op *ops() const { return reinterpret_cast<const zu_op *>(this + 1); }
 };

@@ -19,15 +19,25 @@ std::uint64_t form_bytes(std::size_t ops) {
   return sizeof(zu_form) + ops * sizeof(zu_op) + kBlockBytes;
 }
 
-void destroy(zu_form *f) { ::operator delete(f); }
-
 }  // namespace
+
+// Freeing a form ends the epoch; where the count would wrap, every link is
+// cleared first, so that no link taken 2^32 epochs ago looks valid.
+void zu_forms::destroy(zu_form *f) {
+  if (++epoch_ == 0) {
+    for (std::uint32_t i = 0; slots_ != nullptr && i <= mask_; ++i)
+      if (slots_[i] != nullptr) slots_[i]->link_epoch = 0;
+    epoch_ = 1;
+  }
+  ::operator delete(f);
+}
 
 void zu_forms::release() {
   if (slots_ != nullptr) {
-    for (std::uint32_t i = 0; i <= mask_; ++i) destroy(slots_[i]);
+    for (std::uint32_t i = 0; i <= mask_; ++i) ::operator delete(slots_[i]);
     delete[] slots_;
   }
+  if (++epoch_ == 0) epoch_ = 1;  // no form is left to hold a link
   slots_ = nullptr;
   mask_ = 0;
   shift_ = 32;

@@ -73,6 +73,10 @@ class zu_forms {
   // Drops the operations of form `f`, which keeps its state and counts.
   void empty(zu_form *&f);
 
+  // Counts the frees of forms: a pointer to a form taken at one epoch is
+  // valid while the epoch is the same. Never 0, which no link holds valid.
+  std::uint32_t epoch() const { return epoch_; }
+
   std::uint64_t bytes() const { return bytes_; }
   std::size_t forms() const { return count_; }
   zu_form_counters counters;
@@ -81,6 +85,7 @@ class zu_forms {
   std::uint32_t slot_of(std::uint32_t at) const { return (at * 2654435761u) >> shift_; }
   bool grow();
   zu_form *&slot_for(std::uint32_t at);
+  void destroy(zu_form *f);
 
   bool on_ = false;
   std::unique_ptr<std::uint64_t[]> seen_;
@@ -90,6 +95,7 @@ class zu_forms {
   std::size_t count_ = 0;
   std::size_t seen_words_ = 0;
   std::uint64_t bytes_ = 0;
+  std::uint32_t epoch_ = 1;
 };
 
 }  // namespace zu

@@ -331,16 +331,43 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
 // seen before and not compiled yet is compiled first, a form whose stamp
 // moved is dropped to be compiled again, and where the run loop itself must
 // look (step mode, a break, the budget) or a form refuses, the text is read.
-zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &at, std::uint64_t &executed) {
+zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &executed) {
+  // Forms only read and write values and jump: no form changes a table, a
+  // label or a FOR record, calls the host or enters a call, and compiling
+  // only reads. So the stamp, the host's call floor, step mode and the room
+  // for nesting stay as they are for the whole of this call.
+  const std::uint64_t now = stamp();
+  const std::uint64_t spent = statement_budget == 0 ? UINT64_MAX : statement_budget;
+  const unsigned floor = subcalls.floor();
+  const int depth_room = kMaxExpressionDepth - expression_depth;
+  const bool stepping = step_mode == 1;
+  std::uint32_t at = where;
   bool moved = false;  // whether the lexer still holds the lexeme at `at`
-  const std::uint64_t budget = statement_budget;
+  // The form run last. Forms are freed only where one is compiled or
+  // emptied, and those places forget it, so it is alive while it is set.
+  zu_form *prev = nullptr;
+  auto read = [&](form_outcome how) {
+    where = at;
+    return how == READ_CURRENT && moved ? READ_AT : how;
+  };
   for (;;) {
-    zu_form *f = forms.find(at);
+    zu_form *f;
+    if (prev != nullptr && prev->link_at == at && prev->link_epoch == forms.epoch()) {
+      f = prev->link;
+    } else {
+      f = forms.find(at);
+      if (f != nullptr && prev != nullptr) {
+        prev->link = f;
+        prev->link_at = at;
+        prev->link_epoch = forms.epoch();
+      }
+    }
     if (f == nullptr) {
-      if (!forms.ran_before(at)) return moved ? READ_AT : READ_CURRENT;
+      if (!forms.ran_before(at)) return read(READ_CURRENT);
       moved = true;
-      if ((f = compile(at, nullptr)) == nullptr) return READ_AT;
-    } else if (f->stamp != stamp() || f->state != zu_form::READY) {
+      prev = nullptr;
+      if ((f = compile(at, nullptr)) == nullptr) return read(READ_AT);
+    } else if (f->stamp != now || f->state != zu_form::READY) {
       if (f->state == zu_form::READY) {
         // Compiled for names, labels or loops that have changed since. A
         // form that ran at most once meanwhile was a wasted compile; a
@@ -349,52 +376,58 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &at, std::uint64_t &exe
         if (f->runs <= 1 && f->wasted < 255) ++f->wasted;
         f->state = zu_form::STALE;
         forms.empty(f);
-        return moved ? READ_AT : READ_CURRENT;
+        return read(READ_CURRENT);
       }
-      if (f->wasted >= 2 || (f->state == zu_form::NONE && f->stamp == stamp()))
-        return moved ? READ_AT : READ_CURRENT;
+      if (f->wasted >= 2 || (f->state == zu_form::NONE && f->stamp == now))
+        return read(READ_CURRENT);
       moved = true;
+      prev = nullptr;
       if (f->state == zu_form::NONE && f->wasted < 255) ++f->wasted;
-      if ((f = compile(at, f)) == nullptr || f->state != zu_form::READY) return READ_AT;
+      if ((f = compile(at, f)) == nullptr || f->state != zu_form::READY) return read(READ_AT);
     }
-    if (f->state != zu_form::READY) return moved ? READ_AT : READ_CURRENT;
+    if (f->state != zu_form::READY) return read(READ_CURRENT);
     if (f->kind == zu_form::LINE_END) {
-      if (step_mode == 1) {
+      if (stepping) {
         ++forms.counters.refused[REFUSED_STOP];
-        return moved ? READ_AT : READ_CURRENT;
+        return read(READ_CURRENT);
       }
+      // Counted as a statement's runs are, so that a stamp moving between
+      // two passes of a loop does not take its line end for a wasted compile.
+      if (f->runs < UINT32_MAX) ++f->runs;
       at = f->next;
       moved = true;
+      prev = f;
       continue;
     }
     zu_operator *op = f->keyword;
-    if ((budget != 0 && executed == budget) ||
+    if (executed == spent ||
         (op != nullptr && op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR) ||
-        expression_depth + f->depth > kMaxExpressionDepth) {
+        f->depth > depth_room) {
       ++forms.counters.refused[REFUSED_STOP];
-      return moved ? READ_AT : READ_CURRENT;
+      return read(READ_CURRENT);
     }
     std::uint32_t to = run_form(*f, *this);
     if (to == kRefused) {
       ++forms.counters.refused[REFUSED_STEP];
       if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
-      return moved ? READ_AT : READ_CURRENT;
+      return read(READ_CURRENT);
     }
-    f->refusals = 0;
+    if (f->refusals != 0) f->refusals = 0;
     if (f->runs < UINT32_MAX) ++f->runs;
     ++forms.counters.runs;
     ++executed;
     at = to;
     moved = true;
+    prev = f;
     if (op != nullptr) {
       current_operator = op;
       stop_code = 0;
-      if (returned_to_host()) return CALL_RETURNED;
-      if (op->break_after == 1) return BREAK_AFTER;
+      if (floor != 0 && returned_to_host()) return read(CALL_RETURNED);
+      if (op->break_after == 1) return read(BREAK_AFTER);
     }
     // The line end after the statement is passed as reading passes it,
     // unless step mode stops there.
-    if (to == f->next && f->past != 0 && step_mode != 1) at = f->past;
+    if (to == f->next && f->past != 0 && !stepping) at = f->past;
   }
 }
 
