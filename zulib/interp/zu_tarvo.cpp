@@ -162,6 +162,9 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
     end_flag = 0;
     // Offsets key the forms: a text in memory only.
     forms.reset(caching && program_lexer.in_memory(), program_lexer.text_size());
+    // Lexemes read again are kept after the labels and DATA are collected,
+    // so that a text that runs once is scanned once more, not kept.
+    if (caching) program_lexer.keep_memo(&meter.limit);
   } catch (...) {
     // A program scanned only in part is not run: the instance behaves as
     // if nothing were loaded until the next load succeeds.
@@ -522,7 +525,10 @@ int zu_tarvo::run_statements() {
   saved_position = lex.tell();
   // At the end of the text or after END no statement runs again before
   // the next load: the forms' memory goes back.
-  if (stop_code == ENDFILEEND || stop_code == ENDOPERATORDETECT) forms.release();
+  if (stop_code == ENDFILEEND || stop_code == ENDOPERATORDETECT) {
+    forms.release();
+    lex.drop_memo();
+  }
   return stop_code;
 }
 

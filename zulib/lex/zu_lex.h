@@ -10,6 +10,7 @@
 
 #include "base/mvect.h"
 #include "base/zu_limits.h"
+#include "lex/zu_lexmemo.h"
 #include "lex/zu_membuf.h"
 #include "symbols/zu_names.h"
 
@@ -95,8 +96,19 @@ class zu_lex {
   void set_lexeme_start(zu_pos p) { lexeme_start_ = p; }
 
   // Attaches another stream (or none); lexeme start and rewind position
-  // become its current position (zero without a stream).
+  // become its current position (zero without a stream). The memo of the
+  // stream before is dropped.
   void attach(std::istream *stream);
+  // Keeps a memo of the lexemes of the text in memory, taking at most
+  // `*limit` bytes (0: no limit; the owner's, read as the memo grows), until
+  // the next attach; a text not in memory, or no memory for it, goes
+  // without.
+  void keep_memo(const std::uint64_t *limit) {
+    if (memory_ != nullptr) memo_ = zu_lexmemo::make(memory_->size(), limit);
+  }
+  // Gives the memo's memory back; the current lexeme stays as it is.
+  void drop_memo();
+  const zu_lexmemo *memo() const { return memo_.get(); }
 
   // The stream's read position; zero without a stream. Taken before every
   // lexeme, so a program held in memory answers without a virtual call.
@@ -169,6 +181,8 @@ class zu_lex {
  private:
   void seek_any(zu_pos p);
   int read_next();
+  int replay(zu_lexmemo::record &r);
+  void remember(std::uint32_t at);
   int read_guarded();
   // The current lexeme becomes the end of text; the stream gets `state`.
   int end_of_text(std::ios_base::iostate state);
@@ -197,6 +211,7 @@ class zu_lex {
   const std::ios *state_ = nullptr;  // the stream's state, found once per stream
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
   std::uint32_t hash_ = 0;       // of the current name
+  std::unique_ptr<zu_lexmemo> memo_;  // null: every lexeme is scanned
 };
 
 // Fills up to three buffers with the program lines around the stream's
