@@ -183,4 +183,50 @@ TEST(Forms, AnInnerLoopRunsFromItsFormsWhileTheOuterMovesTheStamp) {
   EXPECT_EQ(host.output(), "1000\n");
 }
 
+// A string built by concatenation onto itself, S$ = S$ + pieces: the
+// statement runs from its form, with the same text as reading makes; under
+// a memory limit it is read, so that 83 comes where reading raises it.
+struct appended {
+  std::string output;
+  int stop = 0;
+  int line = 0;
+  std::uint64_t runs = 0;
+};
+appended append_in_a_loop(bool reference, long long limit) {
+  if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
+  Host host;
+  ::unsetenv("ZULIB_NOCACHE");
+  EXPECT_EQ(host.load("B$ = \"-\"\nA$ = \"\"\nFOR I% = 1 TO 300\n"
+                      "A$ = A$ + \"ab\" + D2STR$(I% * 2) + B$ + ''\nNEXT I%\n"
+                      "PRINT LEN%(A$)\nPRINT A$\n"),
+            0);
+  if (limit != 0) {
+    EXPECT_EQ(zudll_setmemorylimit(host.h, limit), 0);
+  }
+  appended a;
+  a.stop = host.run();
+  int column = 0;
+  zudll_getstoppos(host.h, &a.line, &column);
+  a.output = host.output();
+  a.runs = counters(host).runs;
+  return a;
+}
+
+TEST(Forms, ConcatenationOntoItselfRunsFromItsForm) {
+  appended fast = append_in_a_loop(false, 0);
+  appended slow = append_in_a_loop(true, 0);
+  EXPECT_EQ(fast.stop, 1);
+  EXPECT_EQ(fast.output.substr(0, 17), "1747\nab2-ab4-ab6-");
+  EXPECT_EQ(fast.output, slow.output);
+  EXPECT_GE(fast.runs, 2u * 298u);  // the concatenation and NEXT
+  // A limit that the growing string passes: the same error at the same
+  // place, whether forms are kept or not.
+  appended limited = append_in_a_loop(false, 4000);
+  appended limited_slow = append_in_a_loop(true, 4000);
+  EXPECT_EQ(limited.stop, -83);
+  EXPECT_EQ(limited.stop, limited_slow.stop);
+  EXPECT_EQ(limited.line, limited_slow.line);
+  EXPECT_EQ(limited.output, limited_slow.output);
+}
+
 }  // namespace

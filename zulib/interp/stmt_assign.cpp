@@ -34,12 +34,84 @@ void stmt_assignment(zu_lex &lex) {
 // A number into a numeric scalar or element, both sides of what an
 // expression's form holds: the element selected, the value computed, then
 // stored, in the order reading takes.
+namespace {
+
+zu_op op_here(zu_opcode code, const zu_lex &lex) {
+  zu_op o;
+  o.code = code;
+  o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  return o;
+}
+
+// One piece of a concatenation, the lexer on it: a literal, a string
+// scalar, or a built-in's text of a number (D2STR$(expression)). Leaves the
+// lexer on the lexeme after it.
+void compile_piece(zu_lex &lex, zu_formbuilder &b) {
+  switch (lex.kind()) {
+    case LK_STRING: {
+      // The characters between the quotes, found in the text itself: the
+      // lexeme ends where the stream stands, its text holds both quotes.
+      zu_op o = op_here(OP_PIECE_LITERAL, lex);
+      auto end = static_cast<std::uint32_t>(std::streamoff(lex.tell()));
+      o.v.to[1] = lex.text_length() - 3;
+      o.v.to[0] = end - 1 - o.v.to[1];
+      b.add(o, 0);
+      break;
+    }
+    case LK_SCALAR: {
+      zu_var *v = lex.scalar()->value.get();
+      if (v == nullptr || v->tag != T_STR) return b.fail();
+      zu_op o = op_here(OP_PIECE_SCALAR, lex);
+      o.v.scalar = lex.scalar();
+      b.add(o, 0);
+      break;
+    }
+    case LK_FUNC: {
+      zu_op o = op_here(OP_PIECE_TEXT, lex);
+      o.v.direct = &lex.function()->direct;
+      if (o.v.direct->text_of_number == nullptr || lex.next() != LK_LPAREN) return b.fail();
+      int k = lex.next();
+      if (k == LK_RPAREN || k == LK_COMMA || k == LK_EOL || k == LK_EOT) return b.fail();
+      compile_expression(lex, b);
+      if (b.failed() || lex.kind() != LK_RPAREN) return b.fail();
+      b.add(o, -1);
+      break;
+    }
+    default:
+      return b.fail();
+  }
+  lex.next();
+}
+
+// S$ = S$ + piece + ...: the pieces gathered, then appended to S$ in one
+// step instead of copying S$ for each +. Anything after the last piece
+// that would go on the expression (another operator) is left to reading.
+void compile_append(zu_lex &lex, zu_formbuilder &b) {
+  zu_varone *target = lex.scalar();
+  zu_op append = op_here(OP_APPEND, lex);
+  append.v.scalar = target;
+  if (lex.next() != LK_EQ || lex.next() != LK_SCALAR || lex.scalar() != target ||
+      lex.next() != LK_PLUS)
+    return b.fail();
+  do {
+    lex.next();
+    compile_piece(lex, b);
+  } while (!b.failed() && lex.kind() == LK_PLUS);
+  int k = lex.kind();
+  if (k == LK_MINUS || k == LK_MUL || k == LK_DIV || k == LK_POW) return b.fail();
+  b.add(append, 0);
+  b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+}
+
+}  // namespace
+
 void compile_assignment(zu_lex &lex, zu_formbuilder &b) {
   zu_op store;
   store.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
   if (lex.kind() == LK_SCALAR) {
     zu_var *v = lex.scalar()->value.get();
-    if (v == nullptr || v->tag == T_STR) return b.fail();
+    if (v != nullptr && v->tag == T_STR) return compile_append(lex, b);
+    if (v == nullptr) return b.fail();
     store.code = OP_STORE_SCALAR;
     store.v.scalar = lex.scalar();
   } else if (lex.kind() == LK_ARRAY && lex.array()->kind() != T_STR) {

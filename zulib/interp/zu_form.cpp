@@ -7,6 +7,7 @@
 #include "symbols/zu_varbase.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
+#include "values/zu_str.h"
 
 namespace zu {
 
@@ -55,6 +56,15 @@ inline bool arith(unsigned char n, zu_number &l, const zu_number &r) {
   return true;
 }
 
+// Adds `n` bytes to the pieces of a concatenation; false where they do
+// not fit.
+bool gather(char *pieces, unsigned &length, const char *bytes, unsigned n) {
+  if (n > kPieceRoom - length) return false;
+  std::memcpy(pieces + length, bytes, n);
+  length += n;
+  return true;
+}
+
 std::uint32_t offset_of(std::streampos p) {
   return static_cast<std::uint32_t>(std::streamoff(p));
 }
@@ -80,6 +90,8 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
   zu_number *top = stack;  // one past the top number
   unsigned selected = 0;   // the element OP_SELECT selected
   char text[kDirectText + 1];
+  char pieces[kPieceRoom];
+  unsigned gathered = 0;  // characters in `pieces`
   const zu_op *o = form.ops();
   for (const zu_op *end = o + form.count; o != end; ++o) {
     switch (o->code) {
@@ -175,6 +187,34 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
       case OP_RETURN:
         if (t.gosub_stack.empty()) return kRefused;
         return offset_of(t.pop_return());
+      case OP_PIECE_LITERAL:
+        if (!gather(pieces, gathered, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]))
+          return kRefused;
+        break;
+      case OP_PIECE_SCALAR: {
+        const zu_var *v = o->v.scalar->value.get();
+        if (v == nullptr || v->tag != T_STR) return kRefused;
+        const zu_type_string &s = static_cast<const zu_str *>(v)->text;
+        if (!gather(pieces, gathered, s.data(), s.count() - 1)) return kRefused;
+        break;
+      }
+      case OP_PIECE_TEXT: {
+        const zu_number &n = *--top;
+        char piece[kDirectText];
+        unsigned length = o->v.direct->text_of_number(n.is_int, n.i, n.f, piece);
+        if (!gather(pieces, gathered, piece, length)) return kRefused;
+        break;
+      }
+      case OP_APPEND: {
+        // Reading makes and drops temporaries on the way, which a memory
+        // limit may refuse: under a limit, reading does it.
+        zu_meter *m = zu_meter::active();
+        if (m != nullptr && m->limit != 0) return kRefused;
+        zu_var *v = o->v.scalar->value.get();
+        if (v == nullptr || v->tag != T_STR) return kRefused;
+        static_cast<zu_str *>(v)->append(pieces, gathered);
+        break;
+      }
     }
   }
   return form.next;

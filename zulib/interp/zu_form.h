@@ -39,6 +39,12 @@ enum zu_opcode : unsigned char {
   OP_LOOP,     // the FOR record of the OP_NEXT before it
   OP_GOSUB,    // pushes return point v.to[0]
   OP_RETURN,   // goes on at the return point it pops
+  // A string scalar's concatenation onto itself, S$ = S$ + piece + ...:
+  // the pieces are gathered, then appended to the target in one step.
+  OP_PIECE_LITERAL,  // a literal's v.to[1] characters at text offset v.to[0]
+  OP_PIECE_SCALAR,   // the text of string scalar v.scalar
+  OP_PIECE_TEXT,     // built-in v.direct's text of the number it pops (D2STR$)
+  OP_APPEND,         // appends the pieces to string scalar v.scalar
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both
@@ -47,6 +53,11 @@ enum zu_opcode : unsigned char {
 inline constexpr unsigned char kArithOp = 7;
 inline constexpr unsigned char kArithInts = 8;
 inline constexpr unsigned char kArithIntRight = 16;
+
+// The characters the pieces of one concatenation may gather on the way to
+// its target: enough for the short pieces a loop adds, small enough for
+// the run's stack. Longer pieces make the form refuse and reading do it.
+inline constexpr unsigned kPieceRoom = 256;
 
 // One operation: 16 bytes. `at` is the offset of the lexeme it was compiled
 // from, the place reading takes over when the form refuses.

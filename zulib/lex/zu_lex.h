@@ -172,6 +172,8 @@ class zu_lex {
   // counts from its start; and its size then.
   bool in_memory() const { return memory_ != nullptr; }
   std::size_t text_size() const { return memory_ != nullptr ? memory_->size() : 0; }
+  // The text's bytes, when it is held in memory; null otherwise.
+  const char *text_bytes() const { return memory_ != nullptr ? memory_->text() : nullptr; }
   // The current lexeme's position (where reading it began, blanks before
   // it included) as a byte offset.
   std::size_t offset_of_lexeme() const {

@@ -102,6 +102,17 @@ zu_var *zu_str::str_add(zu_str &l) {
   l.text = std::move(joined);
   return &l;
 }
+void zu_str::append(const char *bytes, unsigned n) {
+  unsigned count = text.count();
+  if (n > ~0u - count) throw std::bad_alloc();
+  account(count + n);
+  zu_type_string joined(count + n);
+  std::memcpy(joined.data(), text.data(), count - 1);
+  if (n) std::memcpy(joined.data() + count - 1, bytes, n);
+  joined[count - 1 + n] = '\0';
+  text = std::move(joined);
+}
+
 zu_var *zu_str::str_sub(zu_str &) { raise(E_ARITH_STRING); }
 zu_var *zu_str::str_mul(zu_str &) { raise(E_ARITH_STRING); }
 zu_var *zu_str::str_div(zu_str &) { raise(E_ARITH_STRING); }

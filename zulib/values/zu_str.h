@@ -77,6 +77,10 @@ class zu_str final : public zu_var {
   const char *get_string() override;
   unsigned size() override;
 
+  // Appends `n` bytes, leaving the text and its account as concatenating
+  // them and assigning the result back would (83 before anything changes).
+  void append(const char *bytes, unsigned n);
+
   // Counts the text block of `count` bytes against the instance that made
   // this value (83 before anything is allocated).
   void account(unsigned count) { charge_.set(std::uint64_t{count} + kBlockBytes); }
