@@ -86,12 +86,13 @@ std::string host_makes_a_function(bool reference) {
   for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(host.run(), 6);
   std::uint64_t runs = counters(host).runs;
   EXPECT_EQ(host.run(), 6);
-  EXPECT_EQ(counters(host).runs, reference ? 0u : runs + 2);  // GOTO and the assignment
+  // The assignment, PRINT (run from its form once its break is served) and GOTO.
+  EXPECT_EQ(counters(host).runs, reference ? 0u : runs + 3);
   EXPECT_EQ(counters(host).refused[zu::REFUSED_STAMP], 0u);
   EXPECT_EQ(zudll_setfun1(host.h, "A", half, nullptr), 0);
   EXPECT_EQ(host.run(), 6);
-  // Each form met once since: GOTO, the assignment, the line ends after
-  // PRINT and at the label.
+  // Each form met once since: PRINT, GOTO, the line end at the label and
+  // the assignment (PRINT's form passed the line end after it).
   EXPECT_EQ(counters(host).refused[zu::REFUSED_STAMP], reference ? 0u : 4u);
   EXPECT_EQ(host.run(), 6);
   return host.output();
@@ -227,6 +228,50 @@ TEST(Forms, ConcatenationOntoItselfRunsFromItsForm) {
   EXPECT_EQ(limited.stop, limited_slow.stop);
   EXPECT_EQ(limited.line, limited_slow.line);
   EXPECT_EQ(limited.output, limited_slow.output);
+}
+
+// PRINT runs from its form: numbers, literals, tabs and the line end as
+// reading writes them; a write to a failed stream raises 81 where reading
+// does (/dev/full fails the write of a full buffer, lines left open here).
+struct printed {
+  std::string output;
+  int stop = 0;
+  int line = 0;
+  int column = 0;
+  std::uint64_t runs = 0;
+};
+printed print_in_a_loop(bool reference, const char *program) {
+  if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
+  Host host;
+  ::unsetenv("ZULIB_NOCACHE");
+  EXPECT_EQ(host.load(program), 0);
+  printed p;
+  p.stop = host.run();
+  zudll_getstoppos(host.h, &p.line, &p.column);
+  p.output = host.output();
+  p.runs = counters(host).runs;
+  return p;
+}
+
+TEST(Forms, PrintRunsFromItsFormAndFailsWhereReadingFails) {
+  const char *to_console =
+      "FOR I% = 1 TO 4\nPRINT I%, I% / 2; \"x\"; -I% * 1.5;\nPRINT \" \"; 2\nNEXT I%\n";
+  printed fast = print_in_a_loop(false, to_console);
+  printed slow = print_in_a_loop(true, to_console);
+  EXPECT_EQ(fast.output, "1\t0x-1.5 2\n2\t1x-3 2\n3\t1x-4.5 2\n4\t2x-6 2\n");
+  EXPECT_EQ(fast.output, slow.output);
+  EXPECT_GE(fast.runs, 3u * 3u);
+
+  const char *to_full =
+      "OPEN \"/dev/full\" FOR OUTPUT AS FILE #1\n"
+      "FOR I% = 1 TO 100000\nPRINT #1; I%, \"x\"; I% * 2;\nNEXT I%\n";
+  printed full = print_in_a_loop(false, to_full);
+  printed full_slow = print_in_a_loop(true, to_full);
+  EXPECT_EQ(full.stop, -81);
+  EXPECT_EQ(full.stop, full_slow.stop);
+  EXPECT_EQ(full.line, full_slow.line);
+  EXPECT_EQ(full.column, full_slow.column);
+  EXPECT_GT(full.runs, 0u);
 }
 
 }  // namespace

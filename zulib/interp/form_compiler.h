@@ -34,5 +34,6 @@ void compile_goto(zu_lex &lex, zu_formbuilder &b);
 void compile_gosub(zu_lex &lex, zu_formbuilder &b);
 void compile_return(zu_lex &lex, zu_formbuilder &b);
 void compile_rem(zu_lex &lex, zu_formbuilder &b);
+void compile_print(zu_lex &lex, zu_formbuilder &b);
 
 }  // namespace zu

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "interp/evaluator.h"
+#include "interp/form_compiler.h"
 #include "interp/read_into_variables.h"
 #include "interp/statements.h"
 #include "interp/zu_tarvo.h"
@@ -77,6 +78,83 @@ void stmt_print(zu_lex &lex) {
     put_plainly(*out, '\n');
     out->flush();
   }
+}
+
+// A PRINT to the console or to a channel given by its number, of numeric
+// expressions and literals, the separators as reading writes them. Any
+// other item (a string expression, a channel expression) has no form. All
+// the expressions come first and the writes after them, so that a form
+// that refuses (a divisor of 0 in the last item) has written nothing.
+void compile_print(zu_lex &lex, zu_formbuilder &b) {
+  zu_op to;
+  to.code = OP_PRINT_TO;
+  to.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  auto ends_item = [](int k) {
+    return k == LK_SEMI || k == LK_COMMA || k == LK_EOL || k == LK_EOT || k == LK_KEYWORD;
+  };
+  if (lex.next() == LK_HASH) {
+    if (lex.next() != LK_DEC) return b.fail();
+    zu_number n = literal_value(lex);
+    if (!n.is_int) return b.fail();
+    to.n = 1;
+    to.v.i = n.i;
+    // The channel is one number: an operator would go on with its expression.
+    if (!ends_item(lex.next())) return b.fail();
+  }
+  b.add(to, 0);
+  zu_op writes[zu_formbuilder::kStack * 2 + 2];
+  unsigned count = 0;
+  unsigned numbers = 0;  // numeric items so far: the next one's stack slot
+  int last = lex.kind();
+  for (;;) {
+    int k = lex.kind();
+    if (k == LK_EOL || k == LK_EOT || k == LK_KEYWORD) break;
+    if (count >= sizeof writes / sizeof writes[0] - 1) return b.fail();
+    zu_op &o = writes[count];
+    o = zu_op{};
+    if (k == LK_SEMI) {
+      lex.next();
+      continue;
+    }
+    if (k == LK_COMMA) {
+      o.code = OP_PRINT_TAB;
+      o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      lex.next();
+    } else if (k == LK_STRING) {
+      // The characters between the quotes, up to a zero among them, as a
+      // string value of the literal writes itself.
+      auto end = static_cast<std::uint32_t>(std::streamoff(lex.tell()));
+      unsigned chars = lex.text_length() - 3;
+      const char *text = lex.text() + 1;
+      const void *zero = std::memchr(text, '\0', chars);
+      unsigned written =
+          zero != nullptr ? static_cast<unsigned>(static_cast<const char *>(zero) - text) : chars;
+      if (written > kPieceRoom) return b.fail();
+      o.code = OP_PRINT_TEXT;
+      o.v.to[0] = end - 1 - chars;
+      o.v.to[1] = written;
+      // A literal that an operator goes on from is a string expression.
+      if (!ends_item(lex.next())) return b.fail();
+      o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      b.add_flag(0, kPrintsText);
+      last = lex.kind();
+    } else {
+      compile_expression(lex, b);
+      if (b.failed() || numbers >= static_cast<unsigned>(zu_formbuilder::kStack)) return b.fail();
+      o.code = OP_PRINT_NUMBER;
+      o.n = static_cast<unsigned char>(numbers++);
+      o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      last = lex.kind();
+    }
+    ++count;
+  }
+  if (last != LK_SEMI && last != LK_COMMA) {
+    writes[count] = zu_op{};
+    writes[count].code = OP_PRINT_END;
+    writes[count++].at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  }
+  for (unsigned i = 0; i < count; ++i) b.add(writes[i], 0);
+  b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
 }
 
 // A channel is read through a reader of its own on the file's stream; the

@@ -2,11 +2,14 @@
 // numbers, with the arithmetic, indexing and built-in calls reading uses.
 #include "interp/zu_form.h"
 
+#include "base/zu_err.h"
 #include "interp/builtins.h"
+#include "interp/zu_file.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
+#include "values/zu_plain_output.h"
 #include "values/zu_str.h"
 
 namespace zu {
@@ -65,6 +68,15 @@ bool gather(char *pieces, unsigned &length, const char *bytes, unsigned n) {
   return true;
 }
 
+// A write to a stream that is not good raises 81 where reading raises it:
+// the form has written what reading would have, so it cannot refuse; the
+// lexer is put on the lexeme reading stands on.
+[[noreturn]] void write_fails(zu_tarvo &t, std::uint32_t at) {
+  t.program_lexer.seek(zu_pos(static_cast<std::streamoff>(at)));
+  t.program_lexer.next();
+  raise(E_WRITE_STREAM);
+}
+
 std::uint32_t offset_of(std::streampos p) {
   return static_cast<std::uint32_t>(std::streamoff(p));
 }
@@ -92,6 +104,7 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
   char text[kDirectText + 1];
   char pieces[kPieceRoom];
   unsigned gathered = 0;  // characters in `pieces`
+  std::ostream *out = nullptr;  // where a PRINT writes
   const zu_op *o = form.ops();
   for (const zu_op *end = o + form.count; o != end; ++o) {
     switch (o->code) {
@@ -205,6 +218,45 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         if (!gather(pieces, gathered, piece, length)) return kRefused;
         break;
       }
+      case OP_PRINT_TO: {
+        if ((o->n & kPrintsText) != 0) {
+          zu_meter *m = zu_meter::active();
+          if (m != nullptr && m->limit != 0) return kRefused;
+        }
+        if ((o->n & 1) == 0) {
+          out = t.output_stream;
+        } else {
+          zu_file *f = t.files.find(o->v.i);
+          if (f == nullptr) return kRefused;  // reading raises 38
+          out = &f->stream;
+        }
+        break;
+      }
+      case OP_PRINT_NUMBER: {
+        const zu_number &n = stack[o->n];  // the items' numbers, in order
+        if (out == nullptr || !out->good()) write_fails(t, o->at);
+        if (n.is_int) zu_int::write_value(*out, n.i);
+        else zu_float::write_value(*out, n.f);
+        break;
+      }
+      case OP_PRINT_TEXT: {
+        if (out == nullptr || !out->good()) write_fails(t, o->at);
+        // As a string value writes itself: up to its first zero.
+        char literal[kPieceRoom + 1];
+        std::memcpy(literal, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]);
+        literal[o->v.to[1]] = '\0';
+        *out << literal;
+        break;
+      }
+      case OP_PRINT_TAB:
+        if (out != nullptr) put_plainly(*out, '\t');
+        break;
+      case OP_PRINT_END:
+        if (out != nullptr) {
+          put_plainly(*out, '\n');
+          out->flush();
+        }
+        break;
       case OP_APPEND: {
         // Reading makes and drops temporaries on the way, which a memory
         // limit may refuse: under a limit, reading does it.

@@ -45,6 +45,14 @@ enum zu_opcode : unsigned char {
   OP_PIECE_SCALAR,   // the text of string scalar v.scalar
   OP_PIECE_TEXT,     // built-in v.direct's text of the number it pops (D2STR$)
   OP_APPEND,         // appends the pieces to string scalar v.scalar
+  // PRINT: where to, its items' numbers, then its writes in order. A
+  // write's `at` is the lexeme after its item, where reading raises 81 for
+  // a stream that is not good.
+  OP_PRINT_TO,      // the console (`n` 0) or channel v.i (`n` 1), which must be open
+  OP_PRINT_NUMBER,  // writes the number at stack slot `n`
+  OP_PRINT_TEXT,    // writes a literal's v.to[1] characters at text offset v.to[0]
+  OP_PRINT_TAB,     // the tab a comma writes
+  OP_PRINT_END,     // the line end and the flush of a PRINT not left open
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both
@@ -114,6 +122,10 @@ struct zu_form {
 };
 static_assert(sizeof(zu_form) % alignof(zu_op) == 0, "operations follow the header");
 
+// OP_PRINT_TO's flag: the PRINT writes a literal, which reading makes a
+// string value of: under a memory limit, reading does it.
+inline constexpr unsigned char kPrintsText = 2;
+
 // Where a form's run ends: the offset reading goes on from, or kRefused.
 inline constexpr std::uint32_t kRefused = UINT32_MAX;
 
@@ -147,6 +159,12 @@ class zu_formbuilder {
     std::memcpy(&op, storage_ + --count_ * sizeof(zu_op), sizeof(zu_op));
     --height_;
     return op;
+  }
+  // Sets `flag` in `n` of operation `index`, made before.
+  void add_flag(unsigned index, unsigned char flag) {
+    if (index >= count_) return;
+    unsigned char *n = storage_ + index * sizeof(zu_op) + offsetof(zu_op, n);
+    *n = static_cast<unsigned char>(*n | flag);
   }
   // The kind of the number on top, as the operations that made it leave it.
   void set_top_int(bool is_int) {

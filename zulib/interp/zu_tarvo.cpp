@@ -30,7 +30,7 @@ constexpr keyword_entry kw(const char (&name)[N], zu_handler h, zu_compiler c = 
 // Table order is the order of every keyword search. The longest keyword,
 // RANDOMIZE, is 10 bytes with its zero: within the index's length range.
 const keyword_entry kKeywords[] = {
-    kw("PRINT", stmt_print),
+    kw("PRINT", stmt_print, compile_print),
     kw("INPUT", stmt_input),
     kw("IF", stmt_if, compile_if),
     kw("FOR", stmt_for),
@@ -409,8 +409,19 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
     }
+    // Set before the run, as reading sets them before the statement: a form
+    // that raises (a PRINT to a failed stream) leaves them as reading would.
+    // A refusal puts them back, for reading to decide on a break again.
+    zu_operator *operator_before = current_operator;
+    unsigned char stop_before = stop_code;
+    if (op != nullptr) {
+      current_operator = op;
+      stop_code = 0;
+    }
     std::uint32_t to = run_form(*f, *this);
     if (to == kRefused) {
+      current_operator = operator_before;
+      stop_code = stop_before;
       ++forms.counters.refused[REFUSED_STEP];
       if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
       return read(READ_CURRENT);
@@ -423,8 +434,6 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     moved = true;
     prev = f;
     if (op != nullptr) {
-      current_operator = op;
-      stop_code = 0;
       if (floor != 0 && returned_to_host()) return read(CALL_RETURNED);
       if (op->break_after == 1) return read(BREAK_AFTER);
     }

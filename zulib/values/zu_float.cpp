@@ -70,9 +70,13 @@ zu_var *zu_float::clone() { return new zu_float(value); }
 int zu_float::type_code() { return T_FLOAT; }
 
 // Widened to double so that the stream's default formatting gives the %g form.
+void zu_float::write_value(std::ostream &stream, float value) {
+  if (!write_plainly(stream, static_cast<double>(value))) stream << static_cast<double>(value);
+}
+
 void zu_float::write(std::ostream *stream) {
   if (stream == nullptr || !stream->good()) raise(E_WRITE_STREAM);
-  if (!write_plainly(*stream, static_cast<double>(value))) *stream << static_cast<double>(value);
+  write_value(*stream, value);
 }
 
 void zu_float::append_argument(zu_par &par, int position) {

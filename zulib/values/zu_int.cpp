@@ -69,9 +69,13 @@ bool zu_int::is_zero() { return value == 0; }
 zu_var *zu_int::clone() { return new zu_int(value); }
 int zu_int::type_code() { return T_INT; }
 
+void zu_int::write_value(std::ostream &stream, std::int32_t value) {
+  if (!write_plainly(stream, value)) stream << value;
+}
+
 void zu_int::write(std::ostream *stream) {
   if (stream == nullptr || !stream->good()) raise(E_WRITE_STREAM);
-  if (!write_plainly(*stream, value)) *stream << value;
+  write_value(*stream, value);
 }
 
 void zu_int::append_argument(zu_par &par, int position) {

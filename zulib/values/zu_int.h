@@ -59,6 +59,9 @@ class zu_int final : public zu_var {
   zu_var *clone() override;
   int type_code() override;
   void write(std::ostream *stream) override;
+  // How PRINT writes such a number to a good stream (the reading's write
+  // and a PRINT form's both).
+  static void write_value(std::ostream &stream, std::int32_t value);
   void append_argument(zu_par &par, int position) override;
   float get_float() override;
   std::int32_t get_int() override;
