@@ -71,7 +71,10 @@ bool gather(char *pieces, unsigned &length, const char *bytes, unsigned n) {
 // A write to a stream that is not good raises 81 where reading raises it:
 // the form has written what reading would have, so it cannot refuse; the
 // lexer is put on the lexeme reading stands on.
-[[noreturn]] void write_fails(zu_tarvo &t, std::uint32_t at) {
+[[noreturn]] void write_fails(const zu_form &form, zu_tarvo &t, std::uint32_t at) {
+  // As reading has them while its statement runs.
+  t.current_operator = form.keyword;
+  t.stop_code = 0;
   t.program_lexer.seek(zu_pos(static_cast<std::streamoff>(at)));
   t.program_lexer.next();
   raise(E_WRITE_STREAM);
@@ -86,6 +89,13 @@ std::uint32_t offset_of(std::streampos p) {
 // goes on, or kRefused where the counter, step or limit holds no number.
 std::uint32_t next_of(zu_varone &counter, zu_forfor &loop, std::uint32_t after) {
   zu_var *v = counter.value.get();
+  // Integers throughout, the usual loop: the same rules without the kinds.
+  if (v != nullptr && v->tag == T_INT && loop.step->tag == T_INT && loop.limit->tag == T_INT) {
+    std::int32_t &c = static_cast<zu_int *>(v)->value;
+    c = int_arith(A_ADD, c, static_cast<const zu_int *>(loop.step)->value);
+    bool again = compare_numbers(c, static_cast<const zu_int *>(loop.limit)->value, loop.test);
+    return again ? offset_of(loop.position) : after;
+  }
   if (v == nullptr || !is_number(v) || !is_number(loop.step) || !is_number(loop.limit))
     return kRefused;
   zu_number c = number_of(v);
@@ -234,13 +244,13 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
       }
       case OP_PRINT_NUMBER: {
         const zu_number &n = stack[o->n];  // the items' numbers, in order
-        if (out == nullptr || !out->good()) write_fails(t, o->at);
+        if (out == nullptr || !out->good()) write_fails(form, t, o->at);
         if (n.is_int) zu_int::write_value(*out, n.i);
         else zu_float::write_value(*out, n.f);
         break;
       }
       case OP_PRINT_TEXT: {
-        if (out == nullptr || !out->good()) write_fails(t, o->at);
+        if (out == nullptr || !out->good()) write_fails(form, t, o->at);
         // As a string value writes itself: up to its first zero.
         char literal[kPieceRoom + 1];
         std::memcpy(literal, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]);

@@ -100,11 +100,15 @@ struct zu_form {
     NONE,   // no form at `stamp` (the text has none, or it could not be made)
   };
   std::uint64_t stamp = 0;
+  // `stamp` while READY, else a stamp never reached: the run loop's one
+  // test of whether the form runs.
+  std::uint64_t ready = UINT64_MAX;
   zu_operator *keyword = nullptr;  // the statement's keyword, null for an assignment
   std::uint32_t at = 0;     // the statement's offset
   std::uint32_t next = 0;   // where reading goes on after it
   std::uint32_t past = 0;   // past the line end and label at `next` (0: none there)
-  std::uint32_t runs = 0;   // runs since it was compiled
+  std::uint32_t runs = 0;   // runs since it was compiled, counted up to 2: a compile
+                            // that ran at most once was wasted
   std::uint16_t count = 0;  // operations
   kind_t kind = STATEMENT;
   state_t state = READY;
@@ -119,6 +123,10 @@ struct zu_form {
   zu_form *link = nullptr;
   zu_op *ops() { return reinterpret_cast<zu_op *>(this + 1); }
   const zu_op *ops() const { return reinterpret_cast<const zu_op *>(this + 1); }
+  void set_state(state_t s) {
+    state = s;
+    ready = s == READY ? stamp : UINT64_MAX;
+  }
 };
 static_assert(sizeof(zu_form) % alignof(zu_op) == 0, "operations follow the header");
 

@@ -111,7 +111,7 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   f->past = b.past;
   f->count = static_cast<std::uint16_t>(n);
   f->kind = kind;
-  f->state = n != 0 || !b.failed() ? zu_form::READY : zu_form::NONE;
+  f->set_state(n != 0 || !b.failed() ? zu_form::READY : zu_form::NONE);
   f->depth = static_cast<unsigned char>(b.depth);
   if (n != 0) std::memcpy(static_cast<void *>(f->ops()), b.ops(), n * sizeof(zu_op));
   zu_form *&slot = slot_for(at);  // old's, or an empty one
@@ -135,7 +135,7 @@ void zu_forms::empty(zu_form *&f) {
   zu_form::state_t state = f->state;
   zu_form *kept = keep(f->at, none, f->kind, f->keyword, f->stamp, 0);
   if (kept == nullptr) return;  // no memory for the smaller copy: the old one stays
-  kept->state = state;
+  kept->set_state(state);
   f = kept;
 }
 

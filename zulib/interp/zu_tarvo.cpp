@@ -357,27 +357,26 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     zu_form *f;
     if (prev != nullptr && prev->link_at == at && prev->link_epoch == forms.epoch()) {
       f = prev->link;
-    } else {
-      f = forms.find(at);
-      if (f != nullptr && prev != nullptr) {
+    } else if ((f = forms.find(at)) != nullptr) {
+      if (prev != nullptr) {
         prev->link = f;
         prev->link_at = at;
         prev->link_epoch = forms.epoch();
       }
-    }
-    if (f == nullptr) {
+    } else {
       if (!forms.ran_before(at)) return read(READ_CURRENT);
       moved = true;
       prev = nullptr;
       if ((f = compile(at, nullptr)) == nullptr) return read(READ_AT);
-    } else if (f->stamp != now || f->state != zu_form::READY) {
+    }
+    if (f->ready != now) {
       if (f->state == zu_form::READY) {
         // Compiled for names, labels or loops that have changed since. A
         // form that ran at most once meanwhile was a wasted compile; a
         // statement that wastes two reads its text from then on.
         ++forms.counters.refused[REFUSED_STAMP];
         if (f->runs <= 1 && f->wasted < 255) ++f->wasted;
-        f->state = zu_form::STALE;
+        f->set_state(zu_form::STALE);
         forms.empty(f);
         return read(READ_CURRENT);
       }
@@ -396,7 +395,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       }
       // Counted as a statement's runs are, so that a stamp moving between
       // two passes of a loop does not take its line end for a wasted compile.
-      if (f->runs < UINT32_MAX) ++f->runs;
+      if (f->runs < 2) ++f->runs;
       at = f->next;
       moved = true;
       prev = f;
@@ -409,31 +408,22 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
     }
-    // Set before the run, as reading sets them before the statement: a form
-    // that raises (a PRINT to a failed stream) leaves them as reading would.
-    // A refusal puts them back, for reading to decide on a break again.
-    zu_operator *operator_before = current_operator;
-    unsigned char stop_before = stop_code;
-    if (op != nullptr) {
-      current_operator = op;
-      stop_code = 0;
-    }
     std::uint32_t to = run_form(*f, *this);
     if (to == kRefused) {
-      current_operator = operator_before;
-      stop_code = stop_before;
       ++forms.counters.refused[REFUSED_STEP];
       if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
       return read(READ_CURRENT);
     }
-    if (f->refusals != 0) f->refusals = 0;
-    if (f->runs < UINT32_MAX) ++f->runs;
+    f->refusals = 0;
+    if (f->runs < 2) ++f->runs;
     ++forms.counters.runs;
     ++executed;
     at = to;
     moved = true;
     prev = f;
     if (op != nullptr) {
+      current_operator = op;
+      stop_code = 0;
       if (floor != 0 && returned_to_host()) return read(CALL_RETURNED);
       if (op->break_after == 1) return read(BREAK_AFTER);
     }
