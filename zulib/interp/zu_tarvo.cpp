@@ -277,6 +277,13 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
     ++forms.counters.refused[REFUSED_ROOM];
     return nullptr;
   }
+  // A statement is compiled once and then runs from its form: what the
+  // compiler reads is not what the lexer should keep.
+  struct memo_pause {
+    zu_lex &lex;
+    explicit memo_pause(zu_lex &l) : lex(l) { lex.pause_memo(true); }
+    ~memo_pause() { lex.pause_memo(false); }
+  } pause(lex);
   zu_formbuilder b;
   zu_form::kind_t kind = zu_form::STATEMENT;
   zu_operator *keyword = nullptr;

@@ -218,7 +218,7 @@ int zu_lex::read_next() {
   length_ = fill_ + 1;
   kind_ = k;
   if (k == LK_NEWNAME) classify_name();
-  if (memo) remember(at);
+  if (memo && !memo_paused_) remember(at);
   return kind_;
 }
 

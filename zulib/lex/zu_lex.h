@@ -108,6 +108,10 @@ class zu_lex {
   }
   // Gives the memo's memory back; the current lexeme stays as it is.
   void drop_memo();
+  // While paused, lexemes read are neither counted nor kept (kept ones are
+  // still used): for a reader that looks over text it will not read again
+  // this way, so that the memo keeps only what is read repeatedly.
+  void pause_memo(bool paused) { memo_paused_ = paused; }
   const zu_lexmemo *memo() const { return memo_.get(); }
 
   // The stream's read position; zero without a stream. Taken before every
@@ -214,6 +218,7 @@ class zu_lex {
   zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
   std::uint32_t hash_ = 0;       // of the current name
   std::unique_ptr<zu_lexmemo> memo_;  // null: every lexeme is scanned
+  bool memo_paused_ = false;
 };
 
 // Fills up to three buffers with the program lines around the stream's

@@ -58,8 +58,8 @@ class zu_lexmemo {
   }
 
   // The lexeme `r` (its `at` set) was read at its offset: the first time
-  // marks it, the second keeps it, text copied. Returns the kept record
-  // (whose classification the caller may still set), or null.
+  // marks it, the second keeps it, text copied. Returns the kept record, or
+  // null.
   record *note(const record &r) {
     std::uint64_t bit = std::uint64_t{1} << (r.at & 63u);
     std::uint64_t &word = seen_[r.at >> 6];
@@ -67,7 +67,8 @@ class zu_lexmemo {
       word |= bit;
       return nullptr;
     }
-    if (2 * (count_ + 1) > slots() && !grow()) return nullptr;
+    // Grown at three quarters full: probes stay short, records dense.
+    if (4 * (std::uint64_t{count_} + 1) > 3 * std::uint64_t{slots()} && !grow()) return nullptr;
     char *text = keep_text(r.text, r.length);
     if (text == nullptr) return nullptr;
     std::uint32_t i = slot_of(r.at);
