@@ -274,4 +274,28 @@ TEST(Forms, PrintRunsFromItsFormAndFailsWhereReadingFails) {
   EXPECT_GT(full.runs, 0u);
 }
 
+// Reading copies a string scalar's value up to a zero and at most 4095
+// characters: a concatenation onto a target or of a piece holding a zero,
+// or onto a target past that length, gives what reading gives.
+TEST(Forms, ConcatenationCopiesAsReadingCopies) {
+  const std::string programs[] = {
+      std::string("A$ = \"\"\nFOR I% = 1 TO 30\nA$ = A$ + \"ab") + '\0' +
+          "cd\" + D2STR$(I%)\nNEXT I%\nPRINT LEN%(A$); A$\n",
+      "B$ = \"xyz\"\nA$ = \"\"\nFOR I% = 1 TO 1500\nA$ = A$ + \"abc\" + B$\nNEXT I%\n"
+      "PRINT LEN%(A$)\n",
+  };
+  for (const std::string &program : programs) {
+    std::string outputs[2];
+    for (int reference = 0; reference < 2; ++reference) {
+      if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
+      Host host;
+      ::unsetenv("ZULIB_NOCACHE");
+      ASSERT_EQ(host.load(program), 0);
+      EXPECT_EQ(host.run(), 1);
+      outputs[reference] = host.output();
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+  }
+}
+
 }  // namespace

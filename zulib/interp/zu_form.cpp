@@ -217,8 +217,11 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
       case OP_PIECE_SCALAR: {
         const zu_var *v = o->v.scalar->value.get();
         if (v == nullptr || v->tag != T_STR) return kRefused;
+        // Reading copies the scalar's value as its text up to a zero, cut
+        // to the longest copied string.
         const zu_type_string &s = static_cast<const zu_str *>(v)->text;
-        if (!gather(pieces, gathered, s.data(), s.count() - 1)) return kRefused;
+        auto n = static_cast<unsigned>(strnlen(s.data(), kMaxCopiedString));
+        if (!gather(pieces, gathered, s.data(), n)) return kRefused;
         break;
       }
       case OP_PIECE_TEXT: {
@@ -274,7 +277,13 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         if (m != nullptr && m->limit != 0) return kRefused;
         zu_var *v = o->v.scalar->value.get();
         if (v == nullptr || v->tag != T_STR) return kRefused;
-        static_cast<zu_str *>(v)->append(pieces, gathered);
+        // Reading starts from a copy of the target, which is cut at a zero
+        // and at the longest copied string: for such a target it reads.
+        zu_str &target = *static_cast<zu_str *>(v);
+        unsigned length = target.text.count() - 1;
+        if (length > kMaxCopiedString || std::memchr(target.text.data(), '\0', length) != nullptr)
+          return kRefused;
+        target.append(pieces, gathered);
         break;
       }
     }

@@ -42,7 +42,7 @@ enum zu_opcode : unsigned char {
   // A string scalar's concatenation onto itself, S$ = S$ + piece + ...:
   // the pieces are gathered, then appended to the target in one step.
   OP_PIECE_LITERAL,  // a literal's v.to[1] characters at text offset v.to[0]
-  OP_PIECE_SCALAR,   // the text of string scalar v.scalar
+  OP_PIECE_SCALAR,   // the text of string scalar v.scalar, as reading copies it
   OP_PIECE_TEXT,     // built-in v.direct's text of the number it pops (D2STR$)
   OP_APPEND,         // appends the pieces to string scalar v.scalar
   // PRINT: where to, its items' numbers, then its writes in order. A
