@@ -56,8 +56,7 @@ void print_place(zudll_handle h, const char *program, const char *text, const ch
     std::fputc(inside && source[i] == '\t' ? '\t' : ' ', stderr);
   }
   std::fputs("^\n", stderr);
-  if (typed != nullptr)
-    std::fprintf(stderr, "typed: %s\n", typed);
+  if (typed != nullptr) std::fprintf(stderr, "typed: %s\n", typed);
 }
 
 [[noreturn]] void finish(zudll_handle h, const char *text, int status,
@@ -68,16 +67,14 @@ void print_place(zudll_handle h, const char *program, const char *text, const ch
   }
   // Standard output first, so that on a terminal the place follows the message.
   std::fflush(stdout);
-  if (program != nullptr)
-    print_place(h, program, text, typed);
-  else if (quiet_mode)
-    std::fprintf(stderr, "zurun: %s\n", text);
+  if (program != nullptr) print_place(h, program, text, typed);
+  else if (quiet_mode) std::fprintf(stderr, "zurun: %s\n", text);
   int deleted = 0;
   zudll_delete(h, &deleted);
   std::exit(status);
 }
 
-} // namespace
+}  // namespace
 
 const char *message_text(int number) {
   return number >= 0 && number < message_count ? messages[number] : "";
@@ -94,10 +91,8 @@ void check_program(zudll_handle h, int code, const char *program, const char *ty
 }
 
 void check(zudll_handle h, int code, int ok, int number) {
-  if (code != 0)
-    finish(h, zudll_getmessage(code), code);
-  if (ok == 0)
-    finish(h, message_text(number), number);
+  if (code != 0) finish(h, zudll_getmessage(code), code);
+  if (ok == 0) finish(h, message_text(number), number);
 }
 
-} // namespace zurun
+}  // namespace zurun

@@ -40,13 +40,12 @@ void check(zudll_handle h, int code, int ok, int number);
 // the form compilers use, followed by the line's text and a caret under
 // the column. With `typed` (a failed console INPUT that read a line), the
 // error is named an input error and the line typed is shown after it.
-void check_program(zudll_handle h, int code, const char *program,
-                   const char *typed = nullptr);
+void check_program(zudll_handle h, int code, const char *program, const char *typed = nullptr);
 
 // With quiet set, the failure path writes nothing to standard output: the
 // message goes to standard error only (-q).
 void set_quiet(bool quiet);
 
-} // namespace zurun
+}  // namespace zurun
 
 #endif

@@ -13,6 +13,6 @@ namespace zurun {
 // "error:") on standard output; true when any is an error.
 bool print_findings(zudll_handle h, const std::string &text, const std::string &program);
 
-} // namespace zurun
+}  // namespace zurun
 
 #endif

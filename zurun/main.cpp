@@ -76,10 +76,8 @@ char line_after[buffer_size];
 // An argument that begins with "/" is an absolute path when such a file
 // exists, and a switch only otherwise.
 bool is_switch(const char *arg) {
-  if (arg[0] == '-')
-    return true;
-  if (arg[0] != '/')
-    return false;
+  if (arg[0] == '-') return true;
+  if (arg[0] != '/') return false;
   std::error_code ec;
   return !std::filesystem::exists(arg, ec);
 }
@@ -101,41 +99,49 @@ options read_options(int argc, char **argv) {
       continue;
     }
     const char letter = arg[1];
-    if (letter == '\0' || seen.find(letter) != std::string::npos)
-      continue;
+    if (letter == '\0' || seen.find(letter) != std::string::npos) continue;
     seen += letter;
     const char *value = arg + 2;
     switch (letter) {
-    case '?': opt.help = true; break;
-    case 's': opt.step = true; break;
-    case 'o':
-      opt.output_file_on = true;
-      opt.output_file = value;
-      break;
-    case 'r':
-      opt.input_file_on = true;
-      opt.input_file = value;
-      break;
-    case 'n':
-      opt.break_on = true;
-      opt.break_keyword = value;
-      break;
-    case 'b': opt.break_before = true; break;
-    case 'a': opt.break_after = true; break;
-    case 'l': opt.budget_on = true; opt.budget = value; break;
-    case 'm': opt.memory_on = true; opt.memory = value; break;
-    case 'f': opt.files_on = true; opt.files = value; break;
-    case 'q': opt.quiet = true; break;
-    case 'v': opt.version = true; break;
-    case 'c':
-      opt.check_only = true;
-      opt.check_value = value;
-      break;
-    case 't':
-      opt.strings = true;
-      opt.strings_value = value;
-      break;
-    default: break;
+      case '?': opt.help = true; break;
+      case 's': opt.step = true; break;
+      case 'o':
+        opt.output_file_on = true;
+        opt.output_file = value;
+        break;
+      case 'r':
+        opt.input_file_on = true;
+        opt.input_file = value;
+        break;
+      case 'n':
+        opt.break_on = true;
+        opt.break_keyword = value;
+        break;
+      case 'b': opt.break_before = true; break;
+      case 'a': opt.break_after = true; break;
+      case 'l':
+        opt.budget_on = true;
+        opt.budget = value;
+        break;
+      case 'm':
+        opt.memory_on = true;
+        opt.memory = value;
+        break;
+      case 'f':
+        opt.files_on = true;
+        opt.files = value;
+        break;
+      case 'q': opt.quiet = true; break;
+      case 'v': opt.version = true; break;
+      case 'c':
+        opt.check_only = true;
+        opt.check_value = value;
+        break;
+      case 't':
+        opt.strings = true;
+        opt.strings_value = value;
+        break;
+      default: break;
     }
   }
   return opt;
@@ -165,8 +171,9 @@ void print_usage() {
   std::printf("\n-mNNNNNN  - memory limit of the program's data in bytes (default none)");
   std::printf("\n-f0       - no file access: OPEN and KILL fail");
   std::printf("\n-fr       - read-only file access: only OPEN FOR INPUT works");
-  std::printf("\n-q        - quiet: standard output carries only the program's output;"
-              " errors go to standard error");
+  std::printf(
+      "\n-q        - quiet: standard output carries only the program's output;"
+      " errors go to standard error");
   std::printf("\n-v        - print the versions and exit");
   std::printf("\n-c        - check the program without running it");
   std::printf("\n-t        - the string library: MID$, LEFT$, CHR$, PAD$, ...");
@@ -175,8 +182,7 @@ void print_usage() {
 
 // A switch value of decimal digits; -1 for anything else.
 long long switch_number(const std::string &text) {
-  if (text.empty() || text.size() > 18 ||
-      text.find_first_not_of("0123456789") != std::string::npos)
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
     return -1;
   return std::stoll(text);
 }
@@ -189,9 +195,7 @@ int file_access_mode(const std::string &text) {
   return -1;
 }
 
-void print_versions() {
-  std::printf("%s\n%s\n", zudll_about(), zudll_aboutdll());
-}
+void print_versions() { std::printf("%s\n%s\n", zudll_about(), zudll_aboutdll()); }
 
 // The step dialogue is the user's, not the program's output: with -q it
 // goes to standard error.
@@ -206,8 +210,7 @@ bool ask_continue() {
     // The whole answer line is taken, so that what follows it on standard
     // input is the next line, for the program's INPUT or the next answer.
     char line[buffer_size];
-    if (std::fgets(line, sizeof line, stdin) == nullptr)
-      return false;
+    if (std::fgets(line, sizeof line, stdin) == nullptr) return false;
     char answer = 0;
     std::sscanf(line, " %c", &answer);
     if (std::strchr(line, '\n') == nullptr) {
@@ -215,10 +218,8 @@ bool ask_continue() {
       while ((c = std::getchar()) != EOF && c != '\n') {
       }
     }
-    if (answer == 'Y' || answer == 'y')
-      return true;
-    if (answer == 'N' || answer == 'n')
-      return false;
+    if (answer == 'Y' || answer == 'y') return true;
+    if (answer == 'N' || answer == 'n') return false;
   }
 }
 
@@ -237,16 +238,13 @@ int read_console_line(void *, char *buffer, int size) {
   int c;
   while (n < size && (c = std::getchar()) != EOF) {
     buffer[n++] = static_cast<char>(c);
-    if (c == '\n')
-      break;
+    if (c == '\n') break;
   }
-  if (n == 0)
-    return 0;  // the end keeps the last line for the report
+  if (n == 0) return 0;  // the end keeps the last line for the report
   typed_line.assign(buffer, static_cast<std::size_t>(n));
   while (!typed_line.empty() && (typed_line.back() == '\n' || typed_line.back() == '\r'))
     typed_line.pop_back();
-  if (typed_line.empty())
-    typed_line = "(an empty line)";
+  if (typed_line.empty()) typed_line = "(an empty line)";
   return n;
 }
 
@@ -261,10 +259,8 @@ int read_console_line(void *, char *buffer, int size) {
 }
 
 void check_switch_values(zudll_handle h, const options &opt) {
-  if (!opt.check_value.empty())
-    refuse_switch(h, 'c', opt.check_value, "no value");
-  if (!opt.strings_value.empty())
-    refuse_switch(h, 't', opt.strings_value, "no value");
+  if (!opt.check_value.empty()) refuse_switch(h, 'c', opt.check_value, "no value");
+  if (!opt.strings_value.empty()) refuse_switch(h, 't', opt.strings_value, "no value");
   if (opt.budget_on && switch_number(opt.budget) < 0)
     refuse_switch(h, 'l', opt.budget, "a number of statements (0 for no limit)");
   if (opt.memory_on && switch_number(opt.memory) < 0)
@@ -274,7 +270,7 @@ void check_switch_values(zudll_handle h, const options &opt) {
 }
 
 class runner {
-public:
+ public:
   runner(zudll_handle h, const options &opt, const std::string &text)
       : h_(h), opt_(opt), text_(text), label_(program_label(opt.program_file)) {}
 
@@ -283,17 +279,13 @@ public:
     serve_console();
     set_limits();
     register_user_functions(h_);
-    if (opt_.strings)
-      check(h_, zudll_openstrings(h_), 1, 0);
+    if (opt_.strings) check(h_, zudll_openstrings(h_), 1, 0);
     check_program(h_, zudll_load1(h_, text_.data(), static_cast<int>(text_.size()), 0),
                   label_.c_str());
-    if (opt_.step)
-      zudll_setstep(h_, 1);
-    if (opt_.break_on)
-      set_requested_break();
+    if (opt_.step) zudll_setstep(h_, 1);
+    if (opt_.break_on) set_requested_break();
     run_loop();
-    if (!opt_.quiet)
-      final_report();
+    if (!opt_.quiet) final_report();
     return how_it_ended();
   }
 
@@ -302,7 +294,7 @@ public:
 
   int start_time() const { return start_time_; }
 
-private:
+ private:
   // Without -o and -r the program's console is the runner's: PRINT writes
   // into the output buffer, shown at a break after it, and INPUT reads the
   // input buffer, filled from standard input at a break before it.
@@ -314,10 +306,8 @@ private:
       check(h_, zudll_setout(h_, output_buffer, buffer_size), 1, 0);
       check(h_, zudll_setoperatorbreak(h_, "PRINT", 1, 1, &found), 1, 0);
     }
-    if (opt_.input_file_on)
-      check(h_, zudll_setin1(h_, opt_.input_file.c_str()), 1, 0);
-    else
-      check(h_, zudll_setinfn(h_, read_console_line, nullptr), 1, 0);
+    if (opt_.input_file_on) check(h_, zudll_setin1(h_, opt_.input_file.c_str()), 1, 0);
+    else check(h_, zudll_setinfn(h_, read_console_line, nullptr), 1, 0);
   }
 
   // -l counts the statements of the whole program, across the runs the
@@ -328,10 +318,8 @@ private:
       budget_ = switch_number(opt_.budget);
       check(h_, zudll_setbudget(h_, budget_ > 0 ? 1 : 0), 1, 0);
     }
-    if (opt_.memory_on)
-      check(h_, zudll_setmemorylimit(h_, switch_number(opt_.memory)), 1, 0);
-    if (opt_.files_on)
-      check(h_, zudll_setfileaccess(h_, file_access_mode(opt_.files)), 1, 0);
+    if (opt_.memory_on) check(h_, zudll_setmemorylimit(h_, switch_number(opt_.memory)), 1, 0);
+    if (opt_.files_on) check(h_, zudll_setfileaccess(h_, file_access_mode(opt_.files)), 1, 0);
   }
 
   bool own_break_before(const std::string &keyword) const {
@@ -370,10 +358,8 @@ private:
       }
       typed_line.clear();
       const int code = zudll_run(h_, &stop_code_);
-      if (start_time_ == 0)
-        start_time_ = zudll_getstarttime(h_);
-      if (code != 0)
-        show_cut_output();
+      if (start_time_ == 0) start_time_ = zudll_getstarttime(h_);
+      if (code != 0) show_cut_output();
       // An INPUT that failed after reading a line failed on what was typed.
       const bool input_error = !typed_line.empty() && current_keyword() == "INPUT";
       check_program(h_, code, label_.c_str(), input_error ? typed_line.c_str() : nullptr);
@@ -382,8 +368,7 @@ private:
       if (stop_code_ == stop_budget || stop_code_ == stop_break_after ||
           stop_code_ == stop_end_of_line)
         ++executed_;
-      if (stop_code_ == stop_budget)
-        continue;
+      if (stop_code_ == stop_budget) continue;
 
       if (stop_code_ == stop_end_of_line && opt_.step) {
         // With only the current buffer given it receives the line
@@ -391,14 +376,11 @@ private:
         zudll_loadbreakstr(h_, buffer_size, nullptr, line_current, nullptr);
         std::fprintf(dialogue, "\nString current: ");
         std::fprintf(dialogue, "%s", line_current);
-        if (!ask_continue())
-          return;
+        if (!ask_continue()) return;
       } else if (stop_code_ == stop_break_before) {
-        if (!serve_break_before())
-          return;
+        if (!serve_break_before()) return;
       } else if (stop_code_ == stop_break_after) {
-        if (!serve_break_after())
-          return;
+        if (!serve_break_after()) return;
       } else {
         return;
       }
@@ -411,8 +393,7 @@ private:
   bool statement_ahead() {
     int type = lexeme_end_of_line;
     while (type == lexeme_end_of_line || type == lexeme_label)
-      if (zudll_gettypenextlex(h_, &type) != 0)
-        break;
+      if (zudll_gettypenextlex(h_, &type) != 0) break;
     check(h_, zudll_restoreinputpointer(h_), 1, 0);
     return type != lexeme_end_of_text && type != lexeme_breakpoint;
   }
@@ -425,11 +406,9 @@ private:
   // A stop before a keyword. True to run again, false to report.
   bool serve_break_before() {
     keyword_ = current_keyword();
-    if (requested(keyword_, true))
-      return false;
+    if (requested(keyword_, true)) return false;
     if (keyword_ == "PRINT") {
-      if (opt_.output_file_on)
-        return false;
+      if (opt_.output_file_on) return false;
       output_buffer[0] = '\0';
       print_pending_ = true;
       check(h_, zudll_setout(h_, output_buffer, buffer_size), 1, 0);
@@ -454,8 +433,7 @@ private:
   // A run that failed in the middle of a PRINT: the part of its output
   // that fitted in the buffer is shown before the error, not lost.
   void show_cut_output() {
-    if (!print_pending_)
-      return;
+    if (!print_pending_) return;
     print_pending_ = false;
     zudll_ends(h_);
     std::printf("%.*s", buffer_size, output_buffer);
@@ -468,28 +446,26 @@ private:
   int how_it_ended() {
     const std::string program = label_;
     switch (stop_code_) {
-    case stop_end_of_text:
-    case stop_end_statement:
-      return 0;
-    case stop_budget:
-      stop_note_ = program + ": stopped after " + std::to_string(executed_) + " statements";
-      return exit_budget;
-    case stop_breakpoint:
-      stop_note_ = program + ": stopped at a breakpoint mark @";
-      return exit_breakpoint;
-    case stop_break_before:
-    case stop_break_after:
-      stop_note_ = program + ": stopped at the break " +
-                   (stop_code_ == stop_break_before ? "before " : "after ") + keyword_;
-      return exit_requested_break;
-    case stop_end_of_line:
-      if (!statement_ahead())
-        return 0;
-      stop_note_ = program + ": stopped in step mode";
-      return exit_step_stopped;
-    default:
-      stop_note_ = program + ": stopped with stop code " + std::to_string(stop_code_);
-      return exit_requested_break;
+      case stop_end_of_text:
+      case stop_end_statement: return 0;
+      case stop_budget:
+        stop_note_ = program + ": stopped after " + std::to_string(executed_) + " statements";
+        return exit_budget;
+      case stop_breakpoint:
+        stop_note_ = program + ": stopped at a breakpoint mark @";
+        return exit_breakpoint;
+      case stop_break_before:
+      case stop_break_after:
+        stop_note_ = program + ": stopped at the break " +
+                     (stop_code_ == stop_break_before ? "before " : "after ") + keyword_;
+        return exit_requested_break;
+      case stop_end_of_line:
+        if (!statement_ahead()) return 0;
+        stop_note_ = program + ": stopped in step mode";
+        return exit_step_stopped;
+      default:
+        stop_note_ = program + ": stopped with stop code " + std::to_string(stop_code_);
+        return exit_requested_break;
     }
   }
 
@@ -497,21 +473,21 @@ private:
     std::printf("\nStop by stop code");
     std::printf("\nStop code=");
     switch (stop_code_) {
-    case stop_end_of_text: std::printf("ENDFILEEND"); break;
-    case stop_end_statement: std::printf("ENDOPERATORDETECT"); break;
-    case stop_end_of_line: std::printf("EOLEND"); break;
-    case stop_breakpoint: std::printf("BREAKPOINTEND"); break;
-    case stop_not_loaded: std::printf("NOLOADEND"); break;
-    case stop_break_before:
-      std::printf("BREAKBEFOREOPERATOR");
-      std::printf("Operator=%s", keyword_.c_str());
-      break;
-    case stop_break_after:
-      std::printf("BREAKAFTEROPERATOR");
-      std::printf("Operator=%s", keyword_.c_str());
-      break;
-    case stop_budget: std::printf("BUDGETEND"); break;
-    default: std::printf("Unknown stop code"); break;
+      case stop_end_of_text: std::printf("ENDFILEEND"); break;
+      case stop_end_statement: std::printf("ENDOPERATORDETECT"); break;
+      case stop_end_of_line: std::printf("EOLEND"); break;
+      case stop_breakpoint: std::printf("BREAKPOINTEND"); break;
+      case stop_not_loaded: std::printf("NOLOADEND"); break;
+      case stop_break_before:
+        std::printf("BREAKBEFOREOPERATOR");
+        std::printf("Operator=%s", keyword_.c_str());
+        break;
+      case stop_break_after:
+        std::printf("BREAKAFTEROPERATOR");
+        std::printf("Operator=%s", keyword_.c_str());
+        break;
+      case stop_budget: std::printf("BUDGETEND"); break;
+      default: std::printf("Unknown stop code"); break;
     }
     zudll_loadbreakstr(h_, buffer_size, line_before, line_current, line_after);
     std::printf("\nString  before: %s", line_before);
@@ -521,8 +497,8 @@ private:
 
   zudll_handle h_;
   const options &opt_;
-  const std::string &text_;  // the program, read once
-  std::string label_;        // its name in messages
+  const std::string &text_;     // the program, read once
+  std::string label_;           // its name in messages
   bool print_pending_ = false;  // a PRINT's output is in the buffer, not yet shown
   std::string stop_note_;
   int stop_code_ = 0;
@@ -536,8 +512,7 @@ private:
 void print_clock(const char *label, int seconds) {
   const std::time_t when = seconds;
   std::tm parts{};
-  if (const std::tm *local = std::localtime(&when))
-    parts = *local;
+  if (const std::tm *local = std::localtime(&when)) parts = *local;
   std::printf("\n%s time=%u:%u:%u", label, static_cast<unsigned>(parts.tm_hour),
               static_cast<unsigned>(parts.tm_min), static_cast<unsigned>(parts.tm_sec));
 }
@@ -554,8 +529,7 @@ std::string program_or_exit(zudll_handle h, const std::string &path) {
   std::string why;
   if (read_program(path, text, why) && text.size() > static_cast<std::size_t>(INT_MAX))
     why = "too large";
-  else if (why.empty())
-    return text;
+  else if (why.empty()) return text;
   std::fflush(stdout);
   std::fprintf(stderr, "zurun: cannot read program file %s: %s\n", path.c_str(), why.c_str());
   int deleted = 0;
@@ -572,16 +546,13 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
   }
   if (opt.check_only) {
     check_switch_values(h, opt);
-    if (!opt.have_program)
-      return 0;
+    if (!opt.have_program) return 0;
     const std::string text = program_or_exit(h, opt.program_file);
     return print_findings(h, text, program_label(opt.program_file)) ? exit_check_errors : 0;
   }
   set_quiet(opt.quiet);
-  if (opt.quiet)
-    dialogue = stderr;
-  else
-    print_banner();
+  if (opt.quiet) dialogue = stderr;
+  else print_banner();
   check_switch_values(h, opt);
   int start_time = 0;
   int status = 0;
@@ -595,8 +566,7 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
     start_time = r.start_time();
     stop_note = r.stop_note();
   }
-  if (!opt.quiet)
-    time_report(h, start_time);
+  if (!opt.quiet) time_report(h, start_time);
   // Last, on a line of its own after everything standard output shows.
   if (!stop_note.empty()) {
     std::fflush(stdout);
@@ -605,9 +575,9 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
   return status;
 }
 
-} // namespace
+}  // namespace
 
-} // namespace zurun
+}  // namespace zurun
 
 int main(int argc, char **argv) {
   const zudll_handle h = zudll_create();

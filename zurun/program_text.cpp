@@ -13,13 +13,12 @@ namespace {
 // "#!/usr/bin/env zurun" makes a program an executable script; the line is
 // the shell's, not the program's.
 void drop_interpreter_line(std::string &text) {
-  if (text.compare(0, 2, "#!") != 0)
-    return;
+  if (text.compare(0, 2, "#!") != 0) return;
   const std::size_t end = text.find_first_of("\r\n");
   text.erase(0, end == std::string::npos ? text.size() : end);
 }
 
-} // namespace
+}  // namespace
 
 std::string program_label(const std::string &path) { return path == "-" ? "<stdin>" : path; }
 
@@ -34,12 +33,10 @@ bool read_program(const std::string &path, std::string &text, std::string &why) 
   text.clear();
   char chunk[65536];
   std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-    text.append(chunk, n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
   const bool failed = std::ferror(f) != 0;
   const int error = errno;
-  if (!from_stdin)
-    std::fclose(f);
+  if (!from_stdin) std::fclose(f);
   if (failed) {
     why = std::strerror(error != 0 ? error : EIO);
     return false;
@@ -48,4 +45,4 @@ bool read_program(const std::string &path, std::string &text, std::string &why) 
   return true;
 }
 
-} // namespace zurun
+}  // namespace zurun

@@ -28,6 +28,6 @@ bool read_program(const std::string &path, std::string &text, std::string &why);
 // The name messages give the program: "<stdin>" for "-".
 std::string program_label(const std::string &path);
 
-} // namespace zurun
+}  // namespace zurun
 
 #endif

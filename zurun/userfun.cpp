@@ -47,7 +47,7 @@ void dump_arguments(const char *argtext, const int *descrf, const int *descri, c
   dump_texts(parc, strings);
 }
 
-} // namespace
+}  // namespace
 
 float user_fun1(zudll_handle h, const char *argtext, const int *descrf, const int *descri,
                 const int *descrc, const float *parf, const int *pari, const char *parc) {
@@ -62,8 +62,7 @@ float user_fun1(zudll_handle h, const char *argtext, const int *descrf, const in
   ok = 0;
   code = zudll_readvar1(h, "VARFORUSERFUN1", &read, nullptr, &ok);
   check(h, code, ok, msg_read_var);
-  if (read != written)
-    check(h, 0, 0, msg_var_differs);
+  if (read != written) check(h, 0, 0, msg_var_differs);
 
   // The indices are expressions the interpreter evaluates; both names
   // denote element (2,3,1), the second by calling USER_FUN2 mid-call.
@@ -74,26 +73,21 @@ float user_fun1(zudll_handle h, const char *argtext, const int *descrf, const in
   ok = 0;
   code = zudll_readvar1(h, "ARRAYFORUSERFUN1(USER_FUN2()-1,3,1)", &read, nullptr, &ok);
   check(h, code, ok, msg_read_array);
-  if (read != written)
-    check(h, 0, 0, msg_element_differs);
+  if (read != written) check(h, 0, 0, msg_element_differs);
 
   int kind = 3;
   check(h, zudll_typevar(h, "VARFORUSERFUN1", &kind), 1, 0);
-  if (kind != 0)
-    check(h, 0, 0, msg_var_kind);
+  if (kind != 0) check(h, 0, 0, msg_var_kind);
   kind = 3;
   code = zudll_typearray(h, "ARRAYFORUSERFUN1", &kind);
-  if (kind != 0)
-    check(h, code, 0, msg_array_kind);
+  if (kind != 0) check(h, code, 0, msg_array_kind);
 
   const unsigned *dims = nullptr;
   int count = 0;
   code = zudll_getarraysize(h, "ARRAYFORUSERFUN1", &dims, &count);
-  if (dims == nullptr)
-    check(h, code, 0, msg_array_size);
+  if (dims == nullptr) check(h, code, 0, msg_array_size);
   std::printf("\nsize of array:%u", as_unsigned(count));
-  for (unsigned i = 0; i < as_unsigned(count); ++i)
-    std::printf(" dim(%u)=%u", i, dims[i]);
+  for (unsigned i = 0; i < as_unsigned(count); ++i) std::printf(" dim(%u)=%u", i, dims[i]);
   return 1.123f;
 }
 
@@ -110,22 +104,19 @@ int user_fun2(zudll_handle h, const char *argtext, const int *descrf, const int 
 const char *user_fun3(zudll_handle h, const char *argtext, const int *descrf, const int *descri,
                       const int *descrc, const float *parf, const int *pari, const char *parc) {
   std::printf("\nWork char userfun and delete");
-  if (h == 0)
-    std::printf("\nerror");
+  if (h == 0) std::printf("\nerror");
   dump_arguments(argtext, descrf, descri, descrc, parf, pari, parc);
   // Registered with flag 1: the library copies the text and then frees
   // this block, so it must come from the library's own allocator.
   char *copy = zudll_new(static_cast<int>(sizeof fun3_text));
-  if (copy != nullptr)
-    std::memcpy(copy, fun3_text, sizeof fun3_text);
+  if (copy != nullptr) std::memcpy(copy, fun3_text, sizeof fun3_text);
   return copy;
 }
 
 const char *user_fun4(zudll_handle h, const char *argtext, const int *descrf, const int *descri,
                       const int *descrc, const float *parf, const int *pari, const char *parc) {
   std::printf("\nWork char userfun without delete");
-  if (h == 0)
-    std::printf("\nerror");
+  if (h == 0) std::printf("\nerror");
   dump_arguments(argtext, descrf, descri, descrc, parf, pari, parc);
   return fun4_text;
 }
@@ -138,4 +129,4 @@ void register_user_functions(zudll_handle h) {
   check(h, zudll_setfun3(h, "USER_FUN4", user_fun4, 0, &replaced), 1, 0);
 }
 
-} // namespace zurun
+}  // namespace zurun

@@ -30,6 +30,6 @@ const char *user_fun4(zudll_handle h, const char *argtext, const int *descrf, co
 // Registers the four functions with an instance, each registration checked.
 void register_user_functions(zudll_handle h);
 
-} // namespace zurun
+}  // namespace zurun
 
 #endif

@@ -17,9 +17,7 @@ std::size_t input_length(const char *text, int size) {
   return size > 0 ? static_cast<std::size_t>(size) : std::strlen(text);
 }
 
-void attach_console_input(zu_tarvo &t, std::istream *s) {
-  t.input_lexer.attach(s);
-}
+void attach_console_input(zu_tarvo &t, std::istream *s) { t.input_lexer.attach(s); }
 
 // What the console held for the output it is leaving is written out first:
 // the line begun for an output function, the console file's buffer. False
@@ -48,8 +46,7 @@ int redirect_to_function(zudll_handle h, zudll_outfn fn, void *userdata, bool li
   if (c == nullptr) return E_READ_STREAM;
   // The output function itself may replace its stream while it writes.
   return barrier([&] {
-    redirect_output(*c, c->function_output,
-                    std::make_unique<zu_outfnstream>(fn, userdata, lines));
+    redirect_output(*c, c->function_output, std::make_unique<zu_outfnstream>(fn, userdata, lines));
   });
 }
 

@@ -107,8 +107,8 @@ ZULIB_API int zudll_load(zudll_handle h, const char *filename, int clearall) {
     c->interpreter->program_lexer.attach(nullptr);
     c->program_file.reset();
     c->program_file_text.swap(text);
-    c->program_file = std::make_unique<zu_memistream>(c->program_file_text.data(),
-                                                      c->program_file_text.size());
+    c->program_file =
+        std::make_unique<zu_memistream>(c->program_file_text.data(), c->program_file_text.size());
     c->program_file_failed = !opened;
     c->current_source = c->program_file.get();
     c->interpreter->load(c->current_source, clearall != 0);

@@ -157,8 +157,7 @@ ZULIB_API int zudll_createvar(zudll_handle h, const char *name) {
 // No dimensions, more than 20, a size of 0, a product beyond the element
 // limit and memory that cannot be had are refused before the old array is
 // touched.
-ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count,
-                                const unsigned *dims) {
+ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count, const unsigned *dims) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
   return barrier([&] {
@@ -181,8 +180,8 @@ ZULIB_API int zudll_writevar1(zudll_handle h, const char *name, float value,
   return write_value(h, name, indices, ok, [value] { return new zu_float(value); });
 }
 
-ZULIB_API int zudll_writevar2(zudll_handle h, const char *name, int value,
-                              const unsigned *indices, int *ok) {
+ZULIB_API int zudll_writevar2(zudll_handle h, const char *name, int value, const unsigned *indices,
+                              int *ok) {
   return write_value(h, name, indices, ok, [value] { return new zu_int(value); });
 }
 
@@ -207,8 +206,8 @@ ZULIB_API int zudll_readvar1(zudll_handle h, const char *name, float *value,
   });
 }
 
-ZULIB_API int zudll_readvar2(zudll_handle h, const char *name, int *value,
-                             const unsigned *indices, int *ok) {
+ZULIB_API int zudll_readvar2(zudll_handle h, const char *name, int *value, const unsigned *indices,
+                             int *ok) {
   return read_value(h, name, indices, ok, [value](zu_var &source) {
     zu_int converted;
     converted.assign(source);

@@ -8,7 +8,8 @@
 namespace zu {
 namespace {
 
-#define ZU_SAME(pub, internal) static_assert(static_cast<int>(pub) == static_cast<int>(internal), #pub)
+#define ZU_SAME(pub, internal) \
+  static_assert(static_cast<int>(pub) == static_cast<int>(internal), #pub)
 
 // Stop codes.
 ZU_SAME(ZU_ENDFILEEND, ENDFILEEND);

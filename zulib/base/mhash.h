@@ -129,7 +129,7 @@ class mhash {
     std::uint32_t old_slots = slots();
     if (old_slots >= kMostSlots) throw std::bad_alloc();
     std::uint32_t n = old_slots != 0 ? old_slots * 2 : kFirstSlots;
-    void *block = ::operator new(std::size_t{n} * kSlotBytes);
+    void *block = ::operator new (std::size_t{n} * kSlotBytes);
     T **old_values = values_;
     std::uint32_t *old_hashes = hashes_;
     values_ = static_cast<T **>(block);

@@ -119,53 +119,53 @@ enum zu_stop_code {
  * error. Please contact your dealer". The messages are kept byte for byte,
  * spelling included. */
 enum zu_error_code {
-  ZU_E_OK = 0,                 /* "End programm OK": success */
-  ZU_E_DIVIDE_BY_ZERO = 1,     /* "Divide by zero" */
-  ZU_E_INCOMPATIBLE = 2,       /* "Incompatible operand for this operation" */
-  ZU_E_SYNTAX = 3,             /* "Sintax error" */
-  ZU_E_MISSING_RPAREN = 4,     /* "Missing ')'" */
-  ZU_E_MISSING_PRIMARY = 5,    /* "Missing primary" */
-  ZU_E_TOO_LONG = 6,           /* "Too long name or string" */
-  ZU_E_UNDEFINED = 7,          /* "Use variable before definition" */
-  ZU_E_MISSING_EQ = 8,         /* "Missing '='" */
-  ZU_E_READ_STREAM = 9,        /* "Error read input stream"; also: unknown handle */
-  ZU_E_DUP_LABEL = 10,         /* "Duplicate label in program" */
-  ZU_E_SYSTEM = 11,            /* "System error. Please contact your dealer":
-                                  memory exhausted or another runtime failure */
-  ZU_E_NO_LABEL = 12,          /* "Label not present in GOTO or GOSUB" */
-  ZU_E_IF_COMPARE = 13,        /* "Missing compare operator in operator IF" */
-  ZU_E_IF_THEN = 14,           /* "Missing keyword THEN in operator IF" */
-  ZU_E_BUSY = 15,              /* generic system message: a call refused at
-                                  this moment (see Busy instances) */
-  ZU_E_GOTO_LABEL = 16,        /* "Missing label in GOTO or GOSUB operator
-                                  (label must be decimal number)" */
+  ZU_E_OK = 0,                    /* "End programm OK": success */
+  ZU_E_DIVIDE_BY_ZERO = 1,        /* "Divide by zero" */
+  ZU_E_INCOMPATIBLE = 2,          /* "Incompatible operand for this operation" */
+  ZU_E_SYNTAX = 3,                /* "Sintax error" */
+  ZU_E_MISSING_RPAREN = 4,        /* "Missing ')'" */
+  ZU_E_MISSING_PRIMARY = 5,       /* "Missing primary" */
+  ZU_E_TOO_LONG = 6,              /* "Too long name or string" */
+  ZU_E_UNDEFINED = 7,             /* "Use variable before definition" */
+  ZU_E_MISSING_EQ = 8,            /* "Missing '='" */
+  ZU_E_READ_STREAM = 9,           /* "Error read input stream"; also: unknown handle */
+  ZU_E_DUP_LABEL = 10,            /* "Duplicate label in program" */
+  ZU_E_SYSTEM = 11,               /* "System error. Please contact your dealer":
+                                     memory exhausted or another runtime failure */
+  ZU_E_NO_LABEL = 12,             /* "Label not present in GOTO or GOSUB" */
+  ZU_E_IF_COMPARE = 13,           /* "Missing compare operator in operator IF" */
+  ZU_E_IF_THEN = 14,              /* "Missing keyword THEN in operator IF" */
+  ZU_E_BUSY = 15,                 /* generic system message: a call refused at
+                                     this moment (see Busy instances) */
+  ZU_E_GOTO_LABEL = 16,           /* "Missing label in GOTO or GOSUB operator
+                                     (label must be decimal number)" */
   ZU_E_RETURN_WITHOUT_GOSUB = 17, /* "Not GOSUB operator for this RETURN operator" */
-  ZU_E_FOR_COUNTER = 18,       /* "Counter parameter of FOR operator must be
-                                  variable or array element" */
-  ZU_E_FOR_TO = 19,            /* "Missing keyword TO in operator FOR" */
+  ZU_E_FOR_COUNTER = 18,          /* "Counter parameter of FOR operator must be
+                                     variable or array element" */
+  ZU_E_FOR_TO = 19,               /* "Missing keyword TO in operator FOR" */
   ZU_E_RESERVED_20 = 20,
   ZU_E_RESERVED_21 = 21,
   ZU_E_RESERVED_22 = 22,
-  ZU_E_BUILTIN_ARGS = 23,      /* "Error in parameters built-in function" */
-  ZU_E_DIM_NAME = 24,          /* "Missing name array in DIM operator" */
+  ZU_E_BUILTIN_ARGS = 23, /* "Error in parameters built-in function" */
+  ZU_E_DIM_NAME = 24,     /* "Missing name array in DIM operator" */
   ZU_E_RESERVED_25 = 25,
-  ZU_E_TOO_MANY_DIMS = 26,     /* "Too many array dimension" */
-  ZU_E_DIM_COMMA = 27,         /* "Missing ',' in DIM operator to separate value" */
+  ZU_E_TOO_MANY_DIMS = 26, /* "Too many array dimension" */
+  ZU_E_DIM_COMMA = 27,     /* "Missing ',' in DIM operator to separate value" */
   ZU_E_RESERVED_28 = 28,
-  ZU_E_DIM_NEGATIVE = 29,      /* "Size of array is negative or zero" */
+  ZU_E_DIM_NEGATIVE = 29, /* "Size of array is negative or zero" */
   ZU_E_RESERVED_30 = 30,
-  ZU_E_DIM_EMPTY = 31,         /* "Size of array is zero" */
-  ZU_E_INDEX_TOO_BIG = 32,     /* "Current index of array too big" */
-  ZU_E_OPEN_FOR = 33,          /* "Missing keyword FOR in operator OPEN" */
-  ZU_E_OPEN_MODE = 34,         /* "Missing mode opened file in operator OPEN" */
-  ZU_E_OPEN_AS = 35,           /* "Missing keyword 'AS' or 'FILE' or '#' in
-                                  operator OPEN" */
+  ZU_E_DIM_EMPTY = 31,     /* "Size of array is zero" */
+  ZU_E_INDEX_TOO_BIG = 32, /* "Current index of array too big" */
+  ZU_E_OPEN_FOR = 33,      /* "Missing keyword FOR in operator OPEN" */
+  ZU_E_OPEN_MODE = 34,     /* "Missing mode opened file in operator OPEN" */
+  ZU_E_OPEN_AS = 35,       /* "Missing keyword 'AS' or 'FILE' or '#' in
+                              operator OPEN" */
   ZU_E_RESERVED_36 = 36,
   ZU_E_RESERVED_37 = 37,
-  ZU_E_FILE_NOT_OPEN = 38,     /* "File not open" */
+  ZU_E_FILE_NOT_OPEN = 38, /* "File not open" */
   ZU_E_RESERVED_39 = 39,
   ZU_E_RESERVED_40 = 40,
-  ZU_E_TOO_MANY_ARGS = 41,     /* "Too many parameters in call function" */
+  ZU_E_TOO_MANY_ARGS = 41, /* "Too many parameters in call function" */
   ZU_E_RESERVED_42 = 42,
   ZU_E_RESERVED_43 = 43,
   ZU_E_RESERVED_44 = 44,
@@ -174,49 +174,49 @@ enum zu_error_code {
   ZU_E_RESERVED_47 = 47,
   ZU_E_RESERVED_48 = 48,
   ZU_E_RESERVED_49 = 49,
-  ZU_E_NEG_STRING = 50,        /* "Unary minus can not use for string type" */
-  ZU_E_ZERO_STRING = 51,       /* "Compare with zero can not use for string type" */
-  ZU_E_ARITH_STRING = 52,      /* "Arithmetic operator can not use for string type" */
-  ZU_E_COMPARE_KINDS = 53,     /* "Can not compare string and digital type" */
-  ZU_E_TWO_POINTS = 54,        /* "Error format of float number (is two point
-                                  in float number)" */
-  ZU_E_HEX_FORMAT = 55,        /* "Error format of hex number" */
-  ZU_E_POINT_IN_HEX = 56,      /* "Error format of number (is point and 'x'
-                                  letter in hex number)" */
-  ZU_E_NO_QUOTE = 57,          /* "String do not have right quote" */
-  ZU_E_DIM_COUNT = 58,         /* "Current count dimension of array is not
-                                  equal that DIM operator" */
-  ZU_E_DIM_TOO_BIG = 59,       /* "One or many current dimension of array is
-                                  too big" */
+  ZU_E_NEG_STRING = 50,    /* "Unary minus can not use for string type" */
+  ZU_E_ZERO_STRING = 51,   /* "Compare with zero can not use for string type" */
+  ZU_E_ARITH_STRING = 52,  /* "Arithmetic operator can not use for string type" */
+  ZU_E_COMPARE_KINDS = 53, /* "Can not compare string and digital type" */
+  ZU_E_TWO_POINTS = 54,    /* "Error format of float number (is two point
+                              in float number)" */
+  ZU_E_HEX_FORMAT = 55,    /* "Error format of hex number" */
+  ZU_E_POINT_IN_HEX = 56,  /* "Error format of number (is point and 'x'
+                              letter in hex number)" */
+  ZU_E_NO_QUOTE = 57,      /* "String do not have right quote" */
+  ZU_E_DIM_COUNT = 58,     /* "Current count dimension of array is not
+                              equal that DIM operator" */
+  ZU_E_DIM_TOO_BIG = 59,   /* "One or many current dimension of array is
+                              too big" */
   ZU_E_RESERVED_60 = 60,
   ZU_E_RESERVED_61 = 61,
   ZU_E_RESERVED_62 = 62,
   ZU_E_RESERVED_63 = 63,
-  ZU_E_PRIMARY_SLOT = 64,      /* "Do not clear left in primary (debug error)" */
-  ZU_E_CALL_SLOT = 65,         /* "Do not clear left in run user function
-                                  (debug error)" */
-  ZU_E_NO_NEXT = 66,           /* "Do not found NEXT operator for FOR operator" */
+  ZU_E_PRIMARY_SLOT = 64, /* "Do not clear left in primary (debug error)" */
+  ZU_E_CALL_SLOT = 65,    /* "Do not clear left in run user function
+                             (debug error)" */
+  ZU_E_NO_NEXT = 66,      /* "Do not found NEXT operator for FOR operator" */
   ZU_E_RESERVED_67 = 67,
   ZU_E_RESERVED_68 = 68,
-  ZU_E_NEXT_COUNTER = 69,      /* "Parameter of NEXT operator must be variable
-                                  or array element" */
-  ZU_E_NO_ENDIF = 70,          /* "Do not found ELSE or ENDIF operator for IF
-                                  operator" */
-  ZU_E_NO_FOR = 71,            /* "Do not found FOR operator for this NEXT operator" */
-  ZU_E_MISSING_LPAREN = 72,    /* "Missing '(' in DIM operator or array" */
-  ZU_E_FLOAT_TO_STR = 73,      /* "Can not cast float to string" */
-  ZU_E_INT_TO_STR = 74,        /* "Can not cast int to string" */
-  ZU_E_STR_TO_FLOAT = 75,      /* "Can not cast string to float" */
-  ZU_E_STR_TO_INT = 76,        /* "Can not cast string to int" */
-  ZU_E_ZERO_INDEX = 77,        /* "Index of array must not be zero" */
-  ZU_E_SLOT_BUSY = 78,         /* "Do not clear ptr in setptr for savewrapper
-                                  (debug error)" */
-  ZU_E_DIM_ZERO = 79,          /* "Array dimension less than zero" */
-  ZU_E_OPEN_NAME = 80,         /* "Error file name format in OPEN operator" */
-  ZU_E_WRITE_STREAM = 81,      /* "Error wrire to output stream" */
-  ZU_E_STOP_MESSAGE = 82,      /* "stop message" */
-  ZU_E_MEMORY_LIMIT = 83,      /* "Memory limit exceeded" (zudll_setmemorylimit) */
-  ZU_E_FILE_ACCESS = 84        /* "File access is disabled" (zudll_setfileaccess) */
+  ZU_E_NEXT_COUNTER = 69,   /* "Parameter of NEXT operator must be variable
+                               or array element" */
+  ZU_E_NO_ENDIF = 70,       /* "Do not found ELSE or ENDIF operator for IF
+                               operator" */
+  ZU_E_NO_FOR = 71,         /* "Do not found FOR operator for this NEXT operator" */
+  ZU_E_MISSING_LPAREN = 72, /* "Missing '(' in DIM operator or array" */
+  ZU_E_FLOAT_TO_STR = 73,   /* "Can not cast float to string" */
+  ZU_E_INT_TO_STR = 74,     /* "Can not cast int to string" */
+  ZU_E_STR_TO_FLOAT = 75,   /* "Can not cast string to float" */
+  ZU_E_STR_TO_INT = 76,     /* "Can not cast string to int" */
+  ZU_E_ZERO_INDEX = 77,     /* "Index of array must not be zero" */
+  ZU_E_SLOT_BUSY = 78,      /* "Do not clear ptr in setptr for savewrapper
+                               (debug error)" */
+  ZU_E_DIM_ZERO = 79,       /* "Array dimension less than zero" */
+  ZU_E_OPEN_NAME = 80,      /* "Error file name format in OPEN operator" */
+  ZU_E_WRITE_STREAM = 81,   /* "Error wrire to output stream" */
+  ZU_E_STOP_MESSAGE = 82,   /* "stop message" */
+  ZU_E_MEMORY_LIMIT = 83,   /* "Memory limit exceeded" (zudll_setmemorylimit) */
+  ZU_E_FILE_ACCESS = 84     /* "File access is disabled" (zudll_setfileaccess) */
 };
 
 /* Kind codes of variables and arrays (zudll_typevar, zudll_strlenvar, ...). */
@@ -288,8 +288,8 @@ typedef int (*zudll_userfun2)(zudll_handle h, const char *argtext, const int *de
                               const int *descri, const int *descrc, const float *parf,
                               const int *pari, const char *parc);
 typedef const char *(*zudll_userfun3)(zudll_handle h, const char *argtext, const int *descrf,
-                                      const int *descri, const int *descrc,
-                                      const float *parf, const int *pari, const char *parc);
+                                      const int *descri, const int *descrc, const float *parf,
+                                      const int *pari, const char *parc);
 
 /*
  * Output functions (zudll_setoutfn, zudll_setoutlines). The library calls
@@ -871,8 +871,7 @@ ZULIB_API int zudll_createvar(zudll_handle h, const char *name);
  * had; 26 for more than 20 dimensions; 15 from inside a callback when an
  * array of that name exists (a new name works). On any error an existing
  * array of that name is left unchanged, its values included. */
-ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count,
-                                const unsigned *dims);
+ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count, const unsigned *dims);
 
 /* Write `value` into a variable or element. With program text a new name
  * becomes a scalar first; with `indices` nothing is created. The value is
@@ -885,8 +884,8 @@ ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count,
  * (ok untouched), or an error of the naming rules or 52 (then *ok = 0). */
 ZULIB_API int zudll_writevar1(zudll_handle h, const char *name, float value,
                               const unsigned *indices, int *ok);
-ZULIB_API int zudll_writevar2(zudll_handle h, const char *name, int value,
-                              const unsigned *indices, int *ok);
+ZULIB_API int zudll_writevar2(zudll_handle h, const char *name, int value, const unsigned *indices,
+                              int *ok);
 ZULIB_API int zudll_writevar3(zudll_handle h, const char *name, const char *value,
                               const unsigned *indices, int *ok);
 
@@ -907,8 +906,8 @@ ZULIB_API int zudll_writevar3(zudll_handle h, const char *name, const char *valu
  * whether it was. */
 ZULIB_API int zudll_readvar1(zudll_handle h, const char *name, float *value,
                              const unsigned *indices, int *ok);
-ZULIB_API int zudll_readvar2(zudll_handle h, const char *name, int *value,
-                             const unsigned *indices, int *ok);
+ZULIB_API int zudll_readvar2(zudll_handle h, const char *name, int *value, const unsigned *indices,
+                             int *ok);
 ZULIB_API int zudll_readvar3(zudll_handle h, const char *name, char *buffer,
                              const unsigned *indices, int *ok);
 ZULIB_API int zudll_readvar3n(zudll_handle h, const char *name, char *buffer, int size,
@@ -1039,8 +1038,7 @@ enum zu_check_code {
  * `column` from 1 (counted as zudll_geterrorpos counts them), `code` (an
  * error code 1..84, or a warning code 201 and above) and a one-line English
  * `message`, the library's and valid only during the call. */
-typedef void (*zudll_checkfn)(void *userdata, int line, int column, int code,
-                              const char *message);
+typedef void (*zudll_checkfn)(void *userdata, int line, int column, int code, const char *message);
 
 /* Checks a program text without running it and without any instance:
  * `length` bytes of `text`, or up to its NUL when length is 0 or below (a

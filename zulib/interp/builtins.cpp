@@ -82,8 +82,7 @@ int int_callback(zudll_handle, const char *, const int *descrf, const int *descr
 }
 template <std::string (*F)(const args &)>
 const char *text_callback(zudll_handle, const char *, const int *descrf, const int *descri,
-                          const int *descrc, const float *parf, const int *pari,
-                          const char *parc) {
+                          const int *descrc, const float *parf, const int *pari, const char *parc) {
   return hand_out(F(args{descrf, descri, descrc, parf, pari, parc}));
 }
 
@@ -144,7 +143,8 @@ std::string clk(const args &) {
 unsigned d2str_of(bool is_int, std::int32_t i, float f, char *out) {
   char *end = is_int ? std::to_chars(out, out + kDirectText, i).ptr
                      : std::to_chars(out, out + kDirectText, static_cast<double>(f),
-                                     std::chars_format::general, 6).ptr;
+                                     std::chars_format::general, 6)
+                           .ptr;
   return static_cast<unsigned>(end - out);
 }
 
@@ -181,8 +181,7 @@ std::string d2hexstr(const args &a) {
 }
 
 template <class Record, class... Extra>
-void add_direct(zu_tarvo &interp, const char *name, const zu_direct_forms &direct,
-                Extra... extra) {
+void add_direct(zu_tarvo &interp, const char *name, const zu_direct_forms &direct, Extra... extra) {
   std::unique_ptr<zu_api> record(new Record(name, extra...));
   record->wants_text = false;
   record->direct = direct;

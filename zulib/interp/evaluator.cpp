@@ -290,16 +290,10 @@ void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
       // or before the end of line that ended it, read again below.
       call_function(lex, *lex.function(), slot, *t);
       break;
-    case LK_SCALAR:
-      slot.setptr(copy_of(lex.scalar()->value));
-      break;
-    case LK_ARRAY:
-      slot.setptr(existing_variable(lex)->place().copy());
-      break;
-    case LK_NEWNAME:
-      raise(E_UNDEFINED);
-    default:
-      raise(E_MISSING_PRIMARY);
+    case LK_SCALAR: slot.setptr(copy_of(lex.scalar()->value)); break;
+    case LK_ARRAY: slot.setptr(existing_variable(lex)->place().copy()); break;
+    case LK_NEWNAME: raise(E_UNDEFINED);
+    default: raise(E_MISSING_PRIMARY);
   }
   lex.next();
 }

@@ -57,9 +57,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
   b.reached_depth(depth);
   if (b.text_on_top) return b.fail();  // a text is only a length's argument
   switch (lex.kind()) {
-    case LK_PLUS:
-      lex.next();
-      return sum(lex, b, depth);
+    case LK_PLUS: lex.next(); return sum(lex, b, depth);
     case LK_MINUS: {
       zu_op o = op_of(OP_NEGATE, lex);
       lex.next();
@@ -86,9 +84,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
       b.set_top_int(n.is_int);
       break;
     }
-    case LK_FUNC:
-      call(lex, b, depth);
-      break;
+    case LK_FUNC: call(lex, b, depth); break;
     case LK_SCALAR: {
       zu_var *v = lex.scalar()->value.get();
       if (v == nullptr || v->tag == T_STR) return b.fail();
@@ -110,8 +106,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
       b.set_top_int(a->kind() == T_INT);
       break;
     }
-    default:
-      return b.fail();  // a string, a new name, anything reading refuses
+    default: return b.fail();  // a string, a new name, anything reading refuses
   }
   if (!b.failed()) lex.next();
 }
@@ -130,8 +125,8 @@ void level(zu_lex &lex, zu_formbuilder &b, int depth, Operand operand, IsOp is_o
     if (b.failed() || b.text_on_top) return b.fail();
     bool ints = b.top_int() && b.top_int(1);
     if (ints) o.n |= kArithInts;
-    if (b.count() == before + 1 && (b.ops()[before].code == OP_NUMBER ||
-                                    b.ops()[before].code == OP_SCALAR)) {
+    if (b.count() == before + 1 &&
+        (b.ops()[before].code == OP_NUMBER || b.ops()[before].code == OP_SCALAR)) {
       zu_op right = b.take_last();
       o.code = right.code == OP_NUMBER ? OP_ARITH_NUMBER : OP_ARITH_SCALAR;
       if (right.code == OP_NUMBER ? right.n != 0 : right.n == T_INT) o.n |= kArithIntRight;

@@ -77,8 +77,7 @@ void compile_piece(zu_lex &lex, zu_formbuilder &b) {
       b.add(o, -1);
       break;
     }
-    default:
-      return b.fail();
+    default: return b.fail();
   }
   lex.next();
 }

@@ -165,8 +165,7 @@ int read_relation(zu_lex &lex) {
       code = lex.next() == LK_EQ ? C_GE : C_GT;
       if (code != C_GT) lex.next();
       break;
-    default:
-      raise(E_IF_COMPARE);
+    default: raise(E_IF_COMPARE);
   }
   return code;
 }
@@ -228,9 +227,7 @@ void compile_if(zu_lex &lex, zu_formbuilder &b) {
 }
 
 // Reached only after a block that ran: the other branch is passed over.
-void stmt_else(zu_lex &lex) {
-  skip_to_word(lex, "ENDIF", nullptr);
-}
+void stmt_else(zu_lex &lex) { skip_to_word(lex, "ENDIF", nullptr); }
 void compile_else(zu_lex &lex, zu_formbuilder &b) {
   stmt_else(lex);
   b.next = offset_here(lex);

@@ -13,8 +13,7 @@ namespace zu {
 
 zu_varbase *existing_variable(zu_lex &lex) {
   switch (lex.kind()) {
-    case LK_SCALAR:
-      return lex.scalar();
+    case LK_SCALAR: return lex.scalar();
     case LK_ARRAY: {
       zu_vararray *a = lex.array();
       unsigned indices[kMaxDimensions];
@@ -22,8 +21,7 @@ zu_varbase *existing_variable(zu_lex &lex) {
       a->select(indices, count);
       return a;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -32,10 +32,10 @@ struct scanned_line {
 // Statement words of other BASICs that Tarvo reads as plain names; a line
 // beginning with one fails (usually 8 "Missing '='") only when it runs.
 const char *const kForeignWords[] = {
-    "DEF",   "FN",     "WHILE", "WEND",   "DO",      "LOOP",  "ON",    "SELECT",
-    "CASE",  "SUB",    "FUNCTION", "CALL", "CLS",   "LOCATE", "SWAP", "POKE",
-    "WRITE", "LPRINT", "GET",   "PUT",    "ELSEIF",  "WAIT",   "DECLARE", "OPTION",
-    "BEEP",  "COLOR",  "SCREEN", "TRON",  "TROFF",   "RUN",   "LIST",  "NEW",
+    "DEF",   "FN",     "WHILE",    "WEND", "DO",     "LOOP",   "ON",      "SELECT",
+    "CASE",  "SUB",    "FUNCTION", "CALL", "CLS",    "LOCATE", "SWAP",    "POKE",
+    "WRITE", "LPRINT", "GET",      "PUT",  "ELSEIF", "WAIT",   "DECLARE", "OPTION",
+    "BEEP",  "COLOR",  "SCREEN",   "TRON", "TROFF",  "RUN",    "LIST",    "NEW",
 };
 
 bool is_foreign(const std::string &w) {
@@ -72,7 +72,7 @@ scanned_line scan_line(zu_tarvo &scratch, const std::string &text) {
       if (k == LK_EOT) break;
       int column = column_at(text, lex.lexeme_start());
       std::size_t at = static_cast<std::size_t>(column - 1);
-      std::string t = k != LK_OTHER   ? std::string(lex.text(), lex.text_length() - 1)
+      std::string t = k != LK_OTHER      ? std::string(lex.text(), lex.text_length() - 1)
                       : at < text.size() ? std::string(1, text[at])
                                          : std::string();
       out.lexemes.push_back({k, std::move(t), column});
@@ -117,8 +117,7 @@ class checker {
         warn(number, x[0].column, W_FIRST_LINE_LABEL,
              "the first line cannot have a label: " + x[0].text +
                  " is read as a number where a statement should begin");
-      else
-        labels_.insert(x[0].text);
+      else labels_.insert(x[0].text);
       i = 1;
     }
     bool statement_start = true;
@@ -182,8 +181,8 @@ class checker {
         }
         continue;
       }
-      if (in_print && depth == 0 && is_name(l.kind) && after != nullptr &&
-          after->kind == LK_EQ && i > 0 && ends_item(x[i - 1].kind)) {
+      if (in_print && depth == 0 && is_name(l.kind) && after != nullptr && after->kind == LK_EQ &&
+          i > 0 && ends_item(x[i - 1].kind)) {
         warn(number, l.column, W_PRINT_RUNS_ON,
              "PRINT goes on over " + l.text +
                  ", which looks like the start of an assignment: put it on a line of its own");
@@ -223,7 +222,8 @@ class checker {
   void rem_failure(int number, const scanned_line &s) {
     warn(number, s.failure_column, W_REM_WORDS,
          std::string("the words of a REM are read as program text, and these fail the load (") +
-             error_message(s.failure) + "): an apostrophe opens a string, \"...\" is a "
+             error_message(s.failure) +
+             "): an apostrophe opens a string, \"...\" is a "
              "number with two points; rewrite or remove them");
   }
 

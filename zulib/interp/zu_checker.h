@@ -10,15 +10,15 @@ namespace zu {
 
 // Codes of the checker's warnings; its errors carry the load's error code.
 enum check_warning : int {
-  W_THEN_NUMBER = 201,      // THEN 240: a label, not a jump
-  W_PRINT_RUNS_ON = 202,    // PRINT X Y = 1: the assignment is printed
-  W_NEXT_LIST = 203,        // NEXT J, I
-  W_NO_ENDIF = 204,         // a block IF that no ENDIF closes
-  W_NO_LABEL = 205,         // GOTO or GOSUB to a label no line has
-  W_FIRST_LINE_LABEL = 206, // the first line cannot have a label
-  W_REM_WORDS = 207,        // a comment whose words fail the load
-  W_FOREIGN = 208,          // DEF, WHILE, ':' and other BASICs' words
-  W_ELSE_SINGLE_LINE = 209, // ELSE after a single-line IF
+  W_THEN_NUMBER = 201,       // THEN 240: a label, not a jump
+  W_PRINT_RUNS_ON = 202,     // PRINT X Y = 1: the assignment is printed
+  W_NEXT_LIST = 203,         // NEXT J, I
+  W_NO_ENDIF = 204,          // a block IF that no ENDIF closes
+  W_NO_LABEL = 205,          // GOTO or GOSUB to a label no line has
+  W_FIRST_LINE_LABEL = 206,  // the first line cannot have a label
+  W_REM_WORDS = 207,         // a comment whose words fail the load
+  W_FOREIGN = 208,           // DEF, WHILE, ':' and other BASICs' words
+  W_ELSE_SINGLE_LINE = 209,  // ELSE after a single-line IF
 };
 
 struct zu_finding {

@@ -8,8 +8,8 @@ namespace {
 // Channel numbers are hashed as a whole, so that numbers apart by a
 // multiple of some power of two do not share slots.
 inline std::uint32_t channel_hash(std::int32_t n) {
-  std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(n)) + 1) *
-                    0x9E3779B97F4A7C15ull;
+  std::uint64_t h =
+      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(n)) + 1) * 0x9E3779B97F4A7C15ull;
   return static_cast<std::uint32_t>(h >> 32);
 }
 

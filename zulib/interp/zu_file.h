@@ -16,7 +16,7 @@ class zu_file {
   std::fstream stream;
   std::int32_t number;
   std::uint64_t opened = 0;  // when it entered the table; see close_all
-  zu_charge charge;  // the channel's share of the memory account
+  zu_charge charge;          // the channel's share of the memory account
 };
 
 class zu_filetable {

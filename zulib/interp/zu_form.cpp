@@ -80,9 +80,7 @@ bool gather(char *pieces, unsigned &length, const char *bytes, unsigned n) {
   raise(E_WRITE_STREAM);
 }
 
-std::uint32_t offset_of(std::streampos p) {
-  return static_cast<std::uint32_t>(std::streamoff(p));
-}
+std::uint32_t offset_of(std::streampos p) { return static_cast<std::uint32_t>(std::streamoff(p)); }
 
 // A NEXT of a scalar counter: the step added and the counter stored as
 // assignment stores it, then the test against the limit; where reading
@@ -113,14 +111,12 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
   unsigned selected = 0;   // the element OP_SELECT selected
   char text[kDirectText + 1];
   char pieces[kPieceRoom];
-  unsigned gathered = 0;  // characters in `pieces`
+  unsigned gathered = 0;        // characters in `pieces`
   std::ostream *out = nullptr;  // where a PRINT writes
   const zu_op *o = form.ops();
   for (const zu_op *end = o + form.count; o != end; ++o) {
     switch (o->code) {
-      case OP_NUMBER:
-        *top++ = o->n != 0 ? int_number(o->v.i) : float_number(o->v.f);
-        break;
+      case OP_NUMBER: *top++ = o->n != 0 ? int_number(o->v.i) : float_number(o->v.f); break;
       case OP_SCALAR: {
         const zu_var *v = o->v.scalar->value.get();
         if (v == nullptr || v->tag != o->n) return kRefused;
@@ -136,9 +132,7 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         *top++ = a.kind() == T_INT ? int_number(a.int_at(at)) : float_number(a.float_at(at));
         break;
       }
-      case OP_NEGATE:
-        number_negate(top[-1]);
-        break;
+      case OP_NEGATE: number_negate(top[-1]); break;
       case OP_ARITH:
         --top;
         if (!arith(o->n, top[-1], *top)) return kRefused;
@@ -155,9 +149,7 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         if (!arith(o->n, top[-1], number_of(v))) return kRefused;
         break;
       }
-      case OP_CALL:
-        number_direct(*o->v.direct, top[-1], top[-1]);
-        break;
+      case OP_CALL: number_direct(*o->v.direct, top[-1], top[-1]); break;
       case OP_TEXT: {
         const zu_number &n = *--top;
         unsigned length = o->v.direct->text_of_number(n.is_int, n.i, n.f, text);
@@ -167,9 +159,7 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         if (!room_for(2 * (std::uint64_t{length} + 1) + kBlockBytes)) return kRefused;
         break;
       }
-      case OP_LENGTH:
-        *top++ = int_number(o->v.direct->int_of_text(text));
-        break;
+      case OP_LENGTH: *top++ = int_number(o->v.direct->int_of_text(text)); break;
       case OP_SELECT: {
         zu_vararray &a = *o->v.array;
         top -= o->n;
@@ -195,10 +185,8 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         if (compare_numbers(top[0].wide(), top[1].wide(), o->n)) return o->v.to[0];
         return o->v.to[1] != 0 ? o->v.to[1] : kRefused;  // 0: not known, read
       }
-      case OP_NEXT:
-        return next_of(*o->v.counter, *o[1].v.loop, form.next);
-      case OP_LOOP:
-        break;
+      case OP_NEXT: return next_of(*o->v.counter, *o[1].v.loop, form.next);
+      case OP_LOOP: break;
       case OP_GOSUB:
         if (t.gosub_stack.count() >= kMaxGosubDepth) return kRefused;
         try {

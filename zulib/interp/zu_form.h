@@ -21,24 +21,24 @@ struct zu_direct_forms;
 // top; the last operations of a form end the statement and say where
 // reading goes on.
 enum zu_opcode : unsigned char {
-  OP_NUMBER,   // pushes v.i (`n` 1, an integer) or v.f (a float)
-  OP_SCALAR,   // pushes a scalar's number; refuses unless it holds kind `n`
-  OP_ELEMENT,  // pops `n` indices, pushes that element of a numeric array
-  OP_NEGATE,   // negates the top
-  OP_ARITH,    // the top two combined by arith_op `n` (see kArith*)
-  OP_ARITH_NUMBER,  // the top and the number in `v` (kArithIntRight: v.i) combined
-  OP_ARITH_SCALAR,  // the top and scalar v.scalar (of kind kArithIntRight) combined
-  OP_CALL,     // a built-in's direct form applied to the top (a number)
-  OP_TEXT,     // a built-in's text of the top, kept for the OP_LENGTH after it
-  OP_LENGTH,   // a built-in's length of the text OP_TEXT made
-  OP_SELECT,   // pops `n` indices and selects that element of an array
+  OP_NUMBER,         // pushes v.i (`n` 1, an integer) or v.f (a float)
+  OP_SCALAR,         // pushes a scalar's number; refuses unless it holds kind `n`
+  OP_ELEMENT,        // pops `n` indices, pushes that element of a numeric array
+  OP_NEGATE,         // negates the top
+  OP_ARITH,          // the top two combined by arith_op `n` (see kArith*)
+  OP_ARITH_NUMBER,   // the top and the number in `v` (kArithIntRight: v.i) combined
+  OP_ARITH_SCALAR,   // the top and scalar v.scalar (of kind kArithIntRight) combined
+  OP_CALL,           // a built-in's direct form applied to the top (a number)
+  OP_TEXT,           // a built-in's text of the top, kept for the OP_LENGTH after it
+  OP_LENGTH,         // a built-in's length of the text OP_TEXT made
+  OP_SELECT,         // pops `n` indices and selects that element of an array
   OP_STORE_SCALAR,   // pops a number into a numeric scalar
   OP_STORE_ELEMENT,  // pops a number into the element OP_SELECT selected
-  OP_IF,       // compares the top two by relation `n`: on at v.to[0], else v.to[1]
-  OP_NEXT,     // steps scalar counter v.counter; the FOR record is the next op's
-  OP_LOOP,     // the FOR record of the OP_NEXT before it
-  OP_GOSUB,    // pushes return point v.to[0]
-  OP_RETURN,   // goes on at the return point it pops
+  OP_IF,             // compares the top two by relation `n`: on at v.to[0], else v.to[1]
+  OP_NEXT,           // steps scalar counter v.counter; the FOR record is the next op's
+  OP_LOOP,           // the FOR record of the OP_NEXT before it
+  OP_GOSUB,          // pushes return point v.to[0]
+  OP_RETURN,         // goes on at the return point it pops
   // A string scalar's concatenation onto itself, S$ = S$ + piece + ...:
   // the pieces are gathered, then appended to the target in one step.
   OP_PIECE_LITERAL,  // a literal's v.to[1] characters at text offset v.to[0]
@@ -104,12 +104,12 @@ struct zu_form {
   // test of whether the form runs.
   std::uint64_t ready = UINT64_MAX;
   zu_operator *keyword = nullptr;  // the statement's keyword, null for an assignment
-  std::uint32_t at = 0;     // the statement's offset
-  std::uint32_t next = 0;   // where reading goes on after it
-  std::uint32_t past = 0;   // past the line end and label at `next` (0: none there)
-  std::uint32_t runs = 0;   // runs since it was compiled, counted up to 2: a compile
-                            // that ran at most once was wasted
-  std::uint16_t count = 0;  // operations
+  std::uint32_t at = 0;            // the statement's offset
+  std::uint32_t next = 0;          // where reading goes on after it
+  std::uint32_t past = 0;          // past the line end and label at `next` (0: none there)
+  std::uint32_t runs = 0;          // runs since it was compiled, counted up to 2: a compile
+                                   // that ran at most once was wasted
+  std::uint16_t count = 0;         // operations
   kind_t kind = STATEMENT;
   state_t state = READY;
   unsigned char wasted = 0;    // compiles that ran at most once before the stamp moved

@@ -189,8 +189,7 @@ void zu_tarvo::collect_labels() {
     zu_pos eol_start = lex.lexeme_start();
     k = lex.next();
     if (k == LK_DEC) {
-      if (labels.find_named(lex.text(), lex.text_length()))
-        raise(E_DUP_LABEL);
+      if (labels.find_named(lex.text(), lex.text_length())) raise(E_DUP_LABEL);
       auto label = std::make_unique<zu_label>(lex.text(), lex.text_length() - 1, eol_start);
       labels.insert_front(label.get());
       label.release();

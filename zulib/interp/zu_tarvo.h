@@ -46,8 +46,7 @@ enum file_access_t : int {
 };
 
 // A GOSUB return as the memory account counts it: its stack node.
-inline constexpr std::uint64_t kGosubEntryBytes =
-    sizeof(mlist_container<zu_pos>) + kBlockBytes;
+inline constexpr std::uint64_t kGosubEntryBytes = sizeof(mlist_container<zu_pos>) + kBlockBytes;
 
 // Records the start time now and the stop time when it goes out of scope,
 // also while an error unwinds.

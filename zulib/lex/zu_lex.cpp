@@ -49,10 +49,7 @@ int single_char_kind(int c) {
 }  // namespace
 
 zu_lex::zu_lex(std::istream *stream, zu_names *names, zu_keywords *keywords)
-    : names_(names),
-      keywords_(keywords),
-      buffer_(kLexemeBuffer),
-      text_(kNoText) {
+    : names_(names), keywords_(keywords), buffer_(kLexemeBuffer), text_(kNoText) {
   attach(stream);
 }
 

@@ -207,16 +207,16 @@ class zu_lex {
   mvect_common<mstore_dynamicalloc<char, unsigned>> buffer_;
   const char *text_;
   unsigned length_ = 1;
-  unsigned fill_ = 0;  // characters stored while a lexeme is being read
+  unsigned fill_ = 0;      // characters stored while a lexeme is being read
   void *found_ = nullptr;  // the record of a keyword or a name in a table, by kind_
   zu_pos lexeme_start_{0};
   zu_pos rewind_{0};
   zu_pos error_start_{0};
   bool error_marked_ = false;
   std::istream *stream_ = nullptr;
-  const std::ios *state_ = nullptr;  // the stream's state, found once per stream
-  zu_membuf *memory_ = nullptr;  // the stream's buffer when it is host memory
-  std::uint32_t hash_ = 0;       // of the current name
+  const std::ios *state_ = nullptr;   // the stream's state, found once per stream
+  zu_membuf *memory_ = nullptr;       // the stream's buffer when it is host memory
+  std::uint32_t hash_ = 0;            // of the current name
   std::unique_ptr<zu_lexmemo> memo_;  // null: every lexeme is scanned
   bool memo_paused_ = false;
 };

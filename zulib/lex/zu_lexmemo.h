@@ -21,10 +21,10 @@ class zu_lexmemo {
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
   struct record {
-    std::uint32_t at = kNone;  // the lexeme's offset; kNone: a free slot
-    std::uint32_t end = 0;     // the offset right after it
-    std::uint32_t hash = 0;    // a name's hash
-    std::uint16_t length = 0;  // of the text, with its zero
+    std::uint32_t at = kNone;   // the lexeme's offset; kNone: a free slot
+    std::uint32_t end = 0;      // the offset right after it
+    std::uint32_t hash = 0;     // a name's hash
+    std::uint16_t length = 0;   // of the text, with its zero
     unsigned char scanned = 0;  // the kind scanning gives (a new name for any name)
     unsigned char kind = 0;     // a name's class at `changes`
     const char *text = nullptr;

@@ -25,8 +25,7 @@ class line_walker {
   explicit line_walker(std::streambuf *sb) : sb_(sb) {}
 
   int at(off p) {
-    if (p < 0 ||
-        sb_->pubseekpos(std::streampos(p), std::ios_base::in) == std::streampos(off(-1)))
+    if (p < 0 || sb_->pubseekpos(std::streampos(p), std::ios_base::in) == std::streampos(off(-1)))
       return traits::eof();
     return sb_->sgetc();
   }
@@ -50,7 +49,7 @@ class line_walker {
       if (!is_line_end(c)) continue;
       off run = p;
       while (run > 0 && is_line_end(at(run - 1))) --run;
-      for (off u = run;; ) {
+      for (off u = run;;) {
         off n = line_end_length(u);
         if (p < u + n) return {u, true};
         u += n;

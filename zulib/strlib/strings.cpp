@@ -32,7 +32,9 @@ class arguments {
       put(descrc[k + 1], argument::text, 0, false, zudll_getstringparam(descrc, parc, k));
   }
   int count() const { return count_; }
-  const argument &operator[](int i) const { return i >= 0 && i < count_ && i < 64 ? list_[i] : empty_; }
+  const argument &operator[](int i) const {
+    return i >= 0 && i < count_ && i < 64 ? list_[i] : empty_;
+  }
 
  private:
   void put(int at, argument::kind_t kind, double value, bool integer, const char *s) {
@@ -216,10 +218,8 @@ std::string recase(const arguments &a) {
 // notation with six significant digits.
 std::string as_printed(const argument &v) {
   char buffer[64];
-  if (v.integer)
-    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v.value));
-  else
-    std::snprintf(buffer, sizeof buffer, "%g", v.value);
+  if (v.integer) std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v.value));
+  else std::snprintf(buffer, sizeof buffer, "%g", v.value);
   return buffer;
 }
 

@@ -66,16 +66,14 @@ zu_api::zu_api(const char *name) {
   set(name, n);
 }
 
-void zu_apif::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
-                   zu_savewrapper &result) {
+void zu_apif::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {
   int asked;
   std::string text;
   float r = invoke(fn, 0.0f, handle, calls, par, asked, text);
   hand_over<zu_float>(asked, text, r, result, par);
 }
 
-void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
-                   zu_savewrapper &result) {
+void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {
   int asked;
   std::string text;
   std::int32_t r = invoke(fn, std::int32_t{0}, handle, calls, par, asked, text);
@@ -85,8 +83,7 @@ void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
 // A null text from the callback reads as the empty string. With `release`
 // the text goes back to the library's allocator after the copy, also when
 // the copy fails or the callback asked for an error.
-void zu_apic::call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
-                   zu_savewrapper &result) {
+void zu_apic::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {
   int asked;
   std::string words;
   const char *text =

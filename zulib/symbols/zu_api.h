@@ -18,8 +18,8 @@ namespace zu {
 // by what it takes and gives. A number argument is read as the callback
 // reads it: a float as it is, an integer rounded to single precision.
 struct zu_direct_forms {
-  float (*float_of_number)(float) = nullptr;        // ABS, SIN, SQR, ...
-  std::int32_t (*int_of_number)(float) = nullptr;   // INT%, SGN%
+  float (*float_of_number)(float) = nullptr;       // ABS, SIN, SQR, ...
+  std::int32_t (*int_of_number)(float) = nullptr;  // INT%, SGN%
   // D2STR$: the text of an integer or a float into `out`, its length
   // returned (no zero written; at most kDirectText characters).
   unsigned (*text_of_number)(bool is_int, std::int32_t i, float f, char *out) = nullptr;
@@ -37,9 +37,9 @@ class zu_api : public zu_type_name {
   // Copies the name, cut to 4095 characters and always terminated.
   explicit zu_api(const char *name);
   ~zu_api() override = default;
-  // Runs the callback with the handle it is to receive, stores the wrapped result into the empty slot and
-  // releases par. An error the callback asked for through `calls` is raised when it returns, before
-  // anything is stored.
+  // Runs the callback with the handle it is to receive, stores the wrapped result into the empty
+  // slot and releases par. An error the callback asked for through `calls` is raised when it
+  // returns, before anything is stored.
   virtual void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                     zu_savewrapper &result) = 0;
 

@@ -1,7 +1,7 @@
 // zu_vararray.cpp - the array: dimension sizes and strides, its elements
 // packed by kind, the selection of one element and that element's name.
-#include "symbols/zu_varbase.h"
 #include "symbols/zu_table.h"
+#include "symbols/zu_varbase.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,9 +49,8 @@ zu_vararray::zu_vararray(const char *name, unsigned n, zu_index_vector &sizes)
   // string element's bytes are counted as they are stored).
   kind_ = kind_of_name(this->name(), name_length());
   std::uint64_t element_bytes = kind_ == T_STR ? sizeof(zu_element_string) : 4;
-  charge.take(zu_meter::active(),
-              sizeof(zu_vararray) + n + 8ull * count + kTableEntryBytes + 4 * kBlockBytes +
-                  product * element_bytes);
+  charge.take(zu_meter::active(), sizeof(zu_vararray) + n + 8ull * count + kTableEntryBytes +
+                                      4 * kBlockBytes + product * element_bytes);
 
   strides.resize_discard(count);
   strides[0] = 1;

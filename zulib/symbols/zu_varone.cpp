@@ -1,7 +1,7 @@
 // zu_varone.cpp - the scalar variable: a name and one owning value slot that
 // always holds a value of the name's kind.
-#include "symbols/zu_varbase.h"
 #include "symbols/zu_table.h"
+#include "symbols/zu_varbase.h"
 #include "values/zu_float.h"
 #include "values/zu_var.h"
 

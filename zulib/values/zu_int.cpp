@@ -34,9 +34,7 @@ zu_var *zu_int::float_assign(zu_float &l) {
   l.value = static_cast<float>(value);
   return &l;
 }
-bool zu_int::float_compare(zu_float &l, int code) {
-  return compare_numbers(l.value, value, code);
-}
+bool zu_int::float_compare(zu_float &l, int code) { return compare_numbers(l.value, value, code); }
 
 // Integer L, integer R: 32-bit two's complement, the result stays in L.
 zu_var *zu_int::int_add(zu_int &l) { return combine_numbers(A_ADD, l, *this); }

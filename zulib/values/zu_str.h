@@ -6,8 +6,8 @@
 
 #include "base/zu_limits.h"
 #include "base/zu_meter.h"
-#include "base/zu_type_name.h"
 #include "base/zu_pool.h"
+#include "base/zu_type_name.h"
 #include "values/zu_var.h"
 
 namespace zu {
