@@ -139,12 +139,6 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
 ZULIB_API int zudll_run(zudll_handle h, int *stopcode) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
-  // One run at a time: a run started from a callback would read on in the
-  // middle of the interrupted statement.
-  if (c->busy > 0) {
-    if (stopcode) *stopcode = 0;
-    return kRefusedWhileBusy;
-  }
   zu_tarvo *t = c->interpreter.get();
   return run_session(*c, stopcode, [&](bool &ran) {
     ran = true;

@@ -12,12 +12,6 @@ extern "C" {
 ZULIB_API int zudll_gosub(zudll_handle h, const char *label, int *stopcode) {
   zudll_control *c = find_instance(h);
   if (c == nullptr) return E_READ_STREAM;
-  // Calls do not nest inside a run: the interrupted statement owns the
-  // program's read position.
-  if (c->busy > 0) {
-    if (stopcode) *stopcode = 0;
-    return kRefusedWhileBusy;
-  }
   zu_tarvo *t = c->interpreter.get();
   return run_session(*c, stopcode, [&](bool &ran) {
     // Nothing loaded: the run says so, as zudll_run does.

@@ -47,9 +47,17 @@ int settle_run(zudll_control &c, int rc, int stop, bool ran);
 
 // Runs `start` as a run of c: it returns a stop code or raises, and sets
 // `ran` once the program itself begins to run (an error before that, such
-// as a label that does not exist, leaves the program as it was).
+// as a label that does not exist, leaves the program as it was). Refused
+// with 15 while the instance is busy.
 template <class Start>
 int run_session(zudll_control &c, int *stopcode, Start &&start) {
+  // One run at a time, calls included: a run begun from a callback would
+  // read on in the middle of the interrupted statement, which owns the
+  // program's read position.
+  if (c.busy > 0) {
+    if (stopcode) *stopcode = 0;
+    return kRefusedWhileBusy;
+  }
   zu_tarvo &t = *c.interpreter;
   int stop = 0;
   bool ran = false;

@@ -14,20 +14,12 @@ namespace {
 void sum(zu_lex &lex, zu_formbuilder &b, int depth);
 void power(zu_lex &lex, zu_formbuilder &b, int depth);
 
-zu_op op_of(zu_opcode code, const zu_lex &lex, unsigned char n = 0) {
-  zu_op o;
-  o.code = code;
-  o.n = n;
-  o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
-  return o;
-}
-
 // A built-in written NAME(expression) with a direct form for a number; a
 // text result (D2STR$) only as the argument of a length (LEN%).
 void call(zu_lex &lex, zu_formbuilder &b, int depth) {
   zu_api &f = *lex.function();
   const zu_direct_forms &d = f.direct;
-  zu_op o = op_of(OP_CALL, lex);
+  zu_op o = op_here(OP_CALL, lex);
   o.v.direct = &d;
   if (!d.any() || lex.next() != LK_LPAREN) return b.fail();
   int k = lex.next();
@@ -59,7 +51,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
   switch (lex.kind()) {
     case LK_PLUS: lex.next(); return sum(lex, b, depth);
     case LK_MINUS: {
-      zu_op o = op_of(OP_NEGATE, lex);
+      zu_op o = op_here(OP_NEGATE, lex);
       lex.next();
       power(lex, b, depth);
       if (b.text_on_top) return b.fail();
@@ -77,7 +69,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
     case LK_HEX:
     case LK_FLOAT: {
       zu_number n = literal_value(lex);
-      zu_op o = op_of(OP_NUMBER, lex, n.is_int ? 1 : 0);
+      zu_op o = op_here(OP_NUMBER, lex, n.is_int ? 1 : 0);
       if (n.is_int) o.v.i = n.i;
       else o.v.f = n.f;
       b.add(o, 1);
@@ -89,7 +81,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
       zu_var *v = lex.scalar()->value.get();
       if (v == nullptr || v->tag == T_STR) return b.fail();
       // The kind it holds now; the form refuses when it holds another.
-      zu_op o = op_of(OP_SCALAR, lex, v->tag);
+      zu_op o = op_here(OP_SCALAR, lex, v->tag);
       o.v.scalar = lex.scalar();
       b.add(o, 1);
       b.set_top_int(v->tag == T_INT);
@@ -98,7 +90,7 @@ void primary(zu_lex &lex, zu_formbuilder &b, int depth) {
     case LK_ARRAY: {
       zu_vararray *a = lex.array();
       if (a->kind() == T_STR) return b.fail();
-      zu_op o = op_of(OP_ELEMENT, lex);
+      zu_op o = op_here(OP_ELEMENT, lex);
       unsigned count = compile_index_list(lex, b);
       o.n = static_cast<unsigned char>(count);
       o.v.array = a;
@@ -118,7 +110,7 @@ template <class Operand, class IsOp>
 void level(zu_lex &lex, zu_formbuilder &b, int depth, Operand operand, IsOp is_op) {
   operand(lex, b, depth);
   while (!b.failed() && is_op(lex.kind())) {
-    zu_op o = op_of(OP_ARITH, lex, static_cast<unsigned char>(lex.kind() - LK_PLUS));
+    zu_op o = op_here(OP_ARITH, lex, static_cast<unsigned char>(lex.kind() - LK_PLUS));
     lex.next();
     unsigned before = b.count();
     operand(lex, b, depth);

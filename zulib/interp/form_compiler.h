@@ -2,11 +2,34 @@
 // family, beside its reader, and the expression compiler they share.
 #pragma once
 
+#include <cstdint>
+#include <ios>
+
 #include "interp/zu_form.h"
+#include "lex/zu_lex.h"
 
 namespace zu {
 
-class zu_lex;
+// The offset of the current lexeme: where an operation made from it, or
+// the statement after the one compiled, begins.
+inline std::uint32_t offset_here(const zu_lex &lex) {
+  return static_cast<std::uint32_t>(lex.offset_of_lexeme());
+}
+// An operation made from the current lexeme.
+inline zu_op op_here(zu_opcode code, const zu_lex &lex, unsigned char n = 0) {
+  zu_op o;
+  o.code = code;
+  o.n = n;
+  o.at = offset_here(lex);
+  return o;
+}
+// The characters between the quotes of the current literal: their offset
+// in the text and, in `count`, how many. The lexeme ends where the stream
+// stands, and its text holds both quotes.
+inline std::uint32_t literal_chars(const zu_lex &lex, unsigned &count) {
+  count = lex.text_length() - 3;
+  return static_cast<std::uint32_t>(std::streamoff(lex.tell())) - 1 - count;
+}
 
 // A compiler is entered like its statement's reader, with the statement's
 // first lexeme current, reads the statement's text without running it and

@@ -36,25 +36,17 @@ void stmt_assignment(zu_lex &lex) {
 // stored, in the order reading takes.
 namespace {
 
-zu_op op_here(zu_opcode code, const zu_lex &lex) {
-  zu_op o;
-  o.code = code;
-  o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
-  return o;
-}
-
 // One piece of a concatenation, the lexer on it: a literal, a string
 // scalar, or a built-in's text of a number (D2STR$(expression)). Leaves the
 // lexer on the lexeme after it.
 void compile_piece(zu_lex &lex, zu_formbuilder &b) {
   switch (lex.kind()) {
     case LK_STRING: {
-      // The characters between the quotes, found in the text itself: the
-      // lexeme ends where the stream stands, its text holds both quotes.
+      // The characters between the quotes, found in the text itself.
       zu_op o = op_here(OP_PIECE_LITERAL, lex);
-      auto end = static_cast<std::uint32_t>(std::streamoff(lex.tell()));
-      o.v.to[1] = lex.text_length() - 3;
-      o.v.to[0] = end - 1 - o.v.to[1];
+      unsigned count;
+      o.v.to[0] = literal_chars(lex, count);
+      o.v.to[1] = count;
       b.add(o, 0);
       break;
     }
@@ -99,14 +91,14 @@ void compile_append(zu_lex &lex, zu_formbuilder &b) {
   int k = lex.kind();
   if (k == LK_MINUS || k == LK_MUL || k == LK_DIV || k == LK_POW) return b.fail();
   b.add(append, 0);
-  b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  b.next = offset_here(lex);
 }
 
 }  // namespace
 
 void compile_assignment(zu_lex &lex, zu_formbuilder &b) {
   zu_op store;
-  store.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  store.at = offset_here(lex);
   if (lex.kind() == LK_SCALAR) {
     zu_var *v = lex.scalar()->value.get();
     if (v != nullptr && v->tag == T_STR) return compile_append(lex, b);
@@ -128,14 +120,14 @@ void compile_assignment(zu_lex &lex, zu_formbuilder &b) {
   lex.next();
   compile_expression(lex, b);
   b.add(store, -1);
-  b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  b.next = offset_here(lex);
 }
 
 // LET only introduces the assignment the run loop finds next.
 void stmt_let(zu_lex &lex) { lex.next(); }
 void compile_let(zu_lex &lex, zu_formbuilder &b) {
   lex.next();
-  b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  b.next = offset_here(lex);
 }
 
 void stmt_dim(zu_lex &lex) {

@@ -105,10 +105,6 @@ void skip_loop(zu_lex &lex, const zu_type_name &key) {
   }
 }
 
-std::uint32_t offset_here(const zu_lex &lex) {
-  return static_cast<std::uint32_t>(lex.offset_of_lexeme());
-}
-
 // The label a GOTO or GOSUB names, the lexer on it; raises 11 or 12.
 zu_label &label_named(zu_lex &lex, zu_tarvo &t) {
   if (lex.next() != LK_DEC) raise(E_GOTO_LABEL);

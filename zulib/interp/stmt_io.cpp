@@ -86,9 +86,7 @@ void stmt_print(zu_lex &lex) {
 // the expressions come first and the writes after them, so that a form
 // that refuses (a divisor of 0 in the last item) has written nothing.
 void compile_print(zu_lex &lex, zu_formbuilder &b) {
-  zu_op to;
-  to.code = OP_PRINT_TO;
-  to.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  zu_op to = op_here(OP_PRINT_TO, lex);
   auto ends_item = [](int k) {
     return k == LK_SEMI || k == LK_COMMA || k == LK_EOL || k == LK_EOT || k == LK_KEYWORD;
   };
@@ -117,25 +115,24 @@ void compile_print(zu_lex &lex, zu_formbuilder &b) {
       continue;
     }
     if (k == LK_COMMA) {
-      o.code = OP_PRINT_TAB;
-      o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      o = op_here(OP_PRINT_TAB, lex);
       lex.next();
     } else if (k == LK_STRING) {
       // The characters between the quotes, up to a zero among them, as a
       // string value of the literal writes itself.
-      auto end = static_cast<std::uint32_t>(std::streamoff(lex.tell()));
-      unsigned chars = lex.text_length() - 3;
+      unsigned chars;
+      std::uint32_t first = literal_chars(lex, chars);
       const char *text = lex.text() + 1;
       const void *zero = std::memchr(text, '\0', chars);
       unsigned written =
           zero != nullptr ? static_cast<unsigned>(static_cast<const char *>(zero) - text) : chars;
       if (written > kPieceRoom) return b.fail();
       o.code = OP_PRINT_TEXT;
-      o.v.to[0] = end - 1 - chars;
+      o.v.to[0] = first;
       o.v.to[1] = written;
       // A literal that an operator goes on from is a string expression.
       if (!ends_item(lex.next())) return b.fail();
-      o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      o.at = offset_here(lex);
       b.add_flag(0, kPrintsText);
       last = lex.kind();
     } else {
@@ -143,7 +140,7 @@ void compile_print(zu_lex &lex, zu_formbuilder &b) {
       if (b.failed() || numbers >= static_cast<unsigned>(zu_formbuilder::kStack)) return b.fail();
       o.code = OP_PRINT_NUMBER;
       o.n = static_cast<unsigned char>(numbers++);
-      o.at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      o.at = offset_here(lex);
       last = lex.kind();
     }
     ++count;
@@ -151,10 +148,10 @@ void compile_print(zu_lex &lex, zu_formbuilder &b) {
   if (last != LK_SEMI && last != LK_COMMA) {
     writes[count] = zu_op{};
     writes[count].code = OP_PRINT_END;
-    writes[count++].at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+    writes[count++].at = offset_here(lex);
   }
   for (unsigned i = 0; i < count; ++i) b.add(writes[i], 0);
-  b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+  b.next = offset_here(lex);
 }
 
 // A channel is read through a reader of its own on the file's stream; the

@@ -80,6 +80,13 @@ bool gather(char *pieces, unsigned &length, const char *bytes, unsigned n) {
   raise(E_WRITE_STREAM);
 }
 
+// Whether the active account has a limit: string values that reading makes
+// and drops on the way could pass it, so there reading does the work.
+bool under_a_limit() {
+  zu_meter *m = zu_meter::active();
+  return m != nullptr && m->limit != 0;
+}
+
 std::uint32_t offset_of(std::streampos p) { return static_cast<std::uint32_t>(std::streamoff(p)); }
 
 // A NEXT of a scalar counter: the step added and the counter stored as
@@ -220,10 +227,7 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         break;
       }
       case OP_PRINT_TO: {
-        if ((o->n & kPrintsText) != 0) {
-          zu_meter *m = zu_meter::active();
-          if (m != nullptr && m->limit != 0) return kRefused;
-        }
+        if ((o->n & kPrintsText) != 0 && under_a_limit()) return kRefused;
         if ((o->n & 1) == 0) {
           out = t.output_stream;
         } else {
@@ -259,10 +263,7 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         }
         break;
       case OP_APPEND: {
-        // Reading makes and drops temporaries on the way, which a memory
-        // limit may refuse: under a limit, reading does it.
-        zu_meter *m = zu_meter::active();
-        if (m != nullptr && m->limit != 0) return kRefused;
+        if (under_a_limit()) return kRefused;
         zu_var *v = o->v.scalar->value.get();
         if (v == nullptr || v->tag != T_STR) return kRefused;
         // Reading starts from a copy of the target, which is cut at a zero

@@ -1,22 +1,9 @@
 """Host functions written in Python: kinds, arguments, exceptions, re-entry."""
 
-import io
-
 import pytest
 
 import tarvo
 from tarvo import StopCode, TarvoError
-
-
-@pytest.fixture
-def out():
-    return io.StringIO()
-
-
-@pytest.fixture
-def inst(out):
-    with tarvo.Instance(output=out) as i:
-        yield i
 
 
 def run(inst, text):

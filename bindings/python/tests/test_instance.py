@@ -1,23 +1,11 @@
 """An instance's program, runs and stops, variables, console and limits."""
 
-import io
 import pathlib
 
 import pytest
 
 import tarvo
 from tarvo import StopCode, TarvoError
-
-
-@pytest.fixture
-def out():
-    return io.StringIO()
-
-
-@pytest.fixture
-def inst(out):
-    with tarvo.Instance(output=out) as i:
-        yield i
 
 
 def test_runs_a_program_and_reports_its_stop(inst, out):
