@@ -1,77 +1,120 @@
-"""Builds the tarvo package with the Tarvo library inside it.
+"""Builds the tarvo package with the Tarvo library inside it (the metadata
+is in pyproject.toml).
 
-The library comes from, in this order: the file named by ZULIB_LIBRARY (a
-libzulib.so built already); a build of the Tarvo sources this folder sits in
-(cmake and a C++ compiler, into bindings/python/build/zulib). Outside a
-source tree, with neither, the package uses the system's libzulib at run
-time. Nothing is downloaded: setuptools and wheel are all it needs.
+The library comes from the first of: the file named by ZULIB_LIBRARY; a
+library built already in this source tree (build/release/zulib, then
+bindings/python/build/zulib); an installed Tarvo's library, which the
+package then uses where it is; a build of the sources this folder sits in
+(cmake and a C++ compiler), with its progress printed. Nothing is
+downloaded. scripts/build-wheel.sh makes a wheel that needs none of this
+where it is installed."""
 
-    pip install ./bindings/python                       (Debian's pip)
-    pip install --no-build-isolation ./bindings/python  (a pip that would
-                                                         fetch setuptools)
-"""
-
+import ctypes.util
+import glob
 import os
 import shutil
 import subprocess
+import sys
 
 from setuptools import setup
 from setuptools.command.build_py import build_py
-from setuptools.dist import Distribution
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.normpath(os.path.join(HERE, "..", ".."))
+# The platform's file name of the library, from the package (whose
+# __init__ would load the library: the file is read alone).
+_names = {}
+with open(os.path.join(HERE, "tarvo", "_libname.py")) as _f:
+    exec(_f.read(), _names)
+library_file_name = _names["library_file_name"]
+
+# The names a built library may have: the platform's, and a versioned Linux one.
+NAMES = (library_file_name(), "libzulib.so.*", "libzulib.*.dylib")
 
 
-def built_library():
+def say(text):
+    """Progress, on the console even when pip hides the build's output."""
+    print(f"tarvo: {text}", file=sys.stderr, flush=True)
+
+
+def built_in_tree():
+    for folder in (os.path.join(SOURCES, "build", "release", "zulib"),
+                   os.path.join(HERE, "build", "zulib", "zulib")):
+        for pattern in NAMES:
+            found = sorted(glob.glob(os.path.join(folder, pattern)))
+            if found:
+                return found[0]
+    return None
+
+
+def build_library():
+    if not os.path.isfile(os.path.join(SOURCES, "zulib", "include", "zulib.h")):
+        return None
+    if shutil.which("cmake") is None:
+        raise SystemExit("tarvo: building the Tarvo library needs cmake and a C++ compiler; "
+                         "or install the wheel of scripts/build-wheel.sh")
+    out = os.path.join(HERE, "build", "zulib")
+    say(f"building the Tarvo library in {out} (a few minutes; the build's own lines follow)")
+    configure = ["cmake", "-S", SOURCES, "-B", out, "-DCMAKE_BUILD_TYPE=Release",
+                 "-DTARVO_TESTS=OFF", "-DTARVO_BENCH=OFF"]
+    if shutil.which("ninja"):
+        configure += ["-G", "Ninja"]
+    subprocess.check_call(configure, stdout=sys.stderr)
+    subprocess.check_call(["cmake", "--build", out, "--target", "zulib", "--parallel",
+                           str(os.cpu_count() or 1)], stdout=sys.stderr)
+    return built_in_tree()
+
+
+def library():
+    """(path of the library to put into the package, or None, and whence)."""
     named = os.environ.get("ZULIB_LIBRARY")
     if named:
         if not os.path.isfile(named):
-            raise SystemExit(f"ZULIB_LIBRARY names no file (give an absolute path): {named}")
-        return named
-    if not os.path.isfile(os.path.join(SOURCES, "zulib", "include", "zulib.h")):
-        return None
-    out = os.path.join(HERE, "build", "zulib")
-    subprocess.check_call(["cmake", "-S", SOURCES, "-B", out, "-DCMAKE_BUILD_TYPE=Release",
-                           "-DTARVO_TESTS=OFF", "-DTARVO_BENCH=OFF"])
-    subprocess.check_call(["cmake", "--build", out, "--target", "zulib"])
-    return os.path.join(out, "zulib", "libzulib.so")
+            raise SystemExit(f"tarvo: ZULIB_LIBRARY names no file (give an absolute path): {named}")
+        return named, "ZULIB_LIBRARY"
+    found = built_in_tree()
+    if found:
+        return found, "built already"
+    installed = ctypes.util.find_library("zulib")
+    if installed:
+        say(f"using the installed library {installed} where it is")
+        return None, "installed"
+    built = build_library()
+    if built:
+        return built, "built now"
+    say("no Tarvo library: the package will look for one at run time")
+    return None, "none"
 
 
 class BuildWithLibrary(build_py):
-    """Copies the library into the package as tarvo/libzulib.so."""
+    """Copies the library into the package under the platform's name."""
 
     def run(self):
         super().run()
-        lib = built_library()
+        lib, whence = library()
         if lib:
-            target = os.path.join(self.build_lib, "tarvo", "libzulib.so")
+            say(f"the library inside the package: {lib} ({whence})")
+            target = os.path.join(self.build_lib, "tarvo", library_file_name())
             shutil.copyfile(os.path.realpath(lib), target)
 
 
-class PlatformDistribution(Distribution):
-    """The wheel holds a native library: it is tagged for this platform."""
+commands = {"build_py": BuildWithLibrary}
+try:
+    from wheel.bdist_wheel import bdist_wheel
 
-    def has_ext_modules(self):
-        return True
+    class LibraryWheel(bdist_wheel):
+        """The wheel holds a native library but no Python extension: it is
+        tagged for this platform and for every Python 3 (py3-none-PLATFORM)."""
 
+        def finalize_options(self):
+            super().finalize_options()
+            self.root_is_pure = False
 
-def version():
-    with open(os.path.join(SOURCES, "CMakeLists.txt")) as f:
-        for line in f:
-            if line.startswith("project(tarvo VERSION "):
-                return line.split()[2]
-    return "1.50.0"
+        def get_tag(self):
+            return ("py3", "none", super().get_tag()[2])
 
+    commands["bdist_wheel"] = LibraryWheel
+except ImportError:  # no wheel package: pip install builds without one
+    pass
 
-setup(
-    name="tarvo",
-    version=version() if os.path.isfile(os.path.join(SOURCES, "CMakeLists.txt")) else "1.50.0",
-    description="The Tarvo BASIC interpreter, embedded in Python",
-    license="MIT",
-    packages=["tarvo"],
-    python_requires=">=3.8",
-    cmdclass={"build_py": BuildWithLibrary},
-    distclass=PlatformDistribution,
-    zip_safe=False,
-)
+setup(cmdclass=commands)

@@ -1,5 +1,7 @@
 """Host functions written in Python: kinds, arguments, exceptions, re-entry."""
 
+import pickle
+
 import pytest
 
 import tarvo
@@ -39,18 +41,33 @@ def test_arguments_arrive_in_order_with_their_kinds(inst):
     assert seen == [("a", 1, 2.5, "b", 3), ()]
 
 
-def test_a_python_exception_becomes_an_error_of_the_program(inst, out):
+@pytest.mark.parametrize("exc, code, cls, text", [
+    (ValueError("no 2"), 23, tarvo.TarvoRuntimeError, "BOOM: ValueError: no 2"),
+    (TypeError(), 23, tarvo.TarvoRuntimeError, "BOOM: TypeError"),
+    (ZeroDivisionError("half"), 1, tarvo.TarvoRuntimeError, "BOOM: ZeroDivisionError: half"),
+    (RuntimeError("first\nsecond"), 11, tarvo.TarvoSystemError, "BOOM: RuntimeError: first"),
+    (TarvoError(23, "BOOM: argument 1 must not be negative"), 23, tarvo.TarvoRuntimeError,
+     "BOOM: argument 1 must not be negative"),
+    (TarvoError(1), 1, tarvo.TarvoRuntimeError, "Divide by zero"),
+    (tarvo.TarvoLimitError(84, "BOOM: no files here"), 84, tarvo.TarvoLimitError,
+     "BOOM: no files here"),
+])
+def test_a_python_exception_fails_the_call_in_its_own_words(inst, out, exc, code, cls, text):
     def BOOM(x):
-        raise ValueError("no " + str(x))
+        raise exc
     inst.register("BOOM", BOOM)
     inst.load('PRINT "before"\nA = 1 + BOOM(2)\nPRINT "after"\n')
     with pytest.raises(TarvoError) as e:
         inst.run()
     err = e.value
-    assert err.code == 11 and err.line == 2 and err.column >= 9
-    assert isinstance(err.__cause__, ValueError) and "BOOM raised ValueError: no 2" in str(err)
+    assert type(err) is cls and err.__cause__ is exc
+    assert (err.code, err.message, err.line, err.column) == (code, text, 2, 9)
+    assert str(err) == f"2:9: {text} [error {code}]"
     assert out.getvalue() == "before\n"
-    # The instance goes on working.
+    # The instance goes on working: the next line, and a new load.
+    inst.skip_line()
+    inst.run()
+    assert out.getvalue() == "before\nafter\n"
     inst.register("BOOM", lambda x: x)
     run(inst, "PRINT BOOM(4)\n")
     assert out.getvalue().endswith("4\n")
@@ -64,19 +81,10 @@ def test_an_exception_in_an_index_expression_the_host_reads(inst):
     with pytest.raises(TarvoError) as e:
         inst["T(BAD())"]
     assert e.value.code == 11 and isinstance(e.value.__cause__, RuntimeError)
+    assert e.value.message == "BAD: RuntimeError: in an index"
     with pytest.raises(TarvoError):
         inst["T(BAD())"] = 1.0
     assert inst["T(1)"] == 0.0
-
-
-def test_a_tarvo_error_raised_inside_keeps_its_code(inst):
-    def CHECK(x):
-        raise TarvoError(1)
-    inst.register("CHECK", CHECK)
-    inst.load("X = CHECK(0)\n")
-    with pytest.raises(TarvoError) as e:
-        inst.run()
-    assert e.value.code == 1 and e.value.message == "Divide by zero"
 
 
 @pytest.mark.parametrize("kind, result", [
@@ -88,7 +96,7 @@ def test_a_result_of_the_wrong_kind_fails_the_call(inst, kind, result):
     inst.load("X = 0\nY$ = ''\nZ% = 0\nBAD()\n")
     with pytest.raises(TarvoError) as e:
         inst.run()
-    assert e.value.code == 11 and e.value.line == 4
+    assert e.value.code == 23 and e.value.line == 4 and e.value.message.startswith("BAD: ")
     assert isinstance(e.value.__cause__, (TypeError, ValueError, OverflowError))
 
 
@@ -150,3 +158,36 @@ def test_a_non_callable_is_refused(inst):
         inst.register("F", 42)
     with pytest.raises(ValueError):
         inst.register("F", lambda: 0, kind=list)
+
+
+def test_the_argument_text_of_errors_is_a_message():
+    err = TarvoError(23, "CHECK%: negative")
+    assert (err.code, err.message, err.line, err.column) == (23, "CHECK%: negative", 0, 0)
+    assert str(err) == "CHECK%: negative [error 23]"
+    with pytest.raises(TypeError):
+        TarvoError(23, 4)                   # a place is given by keyword only
+    with pytest.raises(TypeError):
+        TarvoError("23")
+    with pytest.raises(ValueError):
+        TarvoError(0)
+    placed = tarvo.make_error(1, line=2, column=7)
+    assert type(placed) is tarvo.TarvoRuntimeError and str(placed) == "2:7: Divide by zero [error 1]"
+    copy = pickle.loads(pickle.dumps(placed))
+    assert (type(copy), copy.code, copy.message, copy.line, copy.column) == (
+        tarvo.TarvoRuntimeError, 1, "Divide by zero", 2, 7)
+
+
+@pytest.mark.parametrize("code, classes", [
+    (3, (tarvo.TarvoSyntaxError,)), (57, (tarvo.TarvoSyntaxError,)),
+    (1, (tarvo.TarvoRuntimeError,)), (7, (tarvo.TarvoRuntimeError,)),
+    (52, (tarvo.TarvoTypeError, tarvo.TarvoRuntimeError, TypeError)),
+    (59, (tarvo.TarvoIndexError, tarvo.TarvoRuntimeError, IndexError)),
+    (77, (tarvo.TarvoIndexError, IndexError)),
+    (83, (tarvo.TarvoMemoryError, tarvo.TarvoLimitError, MemoryError)),
+    (84, (tarvo.TarvoLimitError,)), (11, (tarvo.TarvoSystemError,)),
+    (15, (tarvo.TarvoSystemError,)), (99, (tarvo.TarvoRuntimeError,)),
+])
+def test_error_classes_by_code(code, classes):
+    err = tarvo.make_error(code)
+    assert all(isinstance(err, c) for c in classes + (TarvoError,))
+    assert tarvo.error_class(code) is type(err)
