@@ -1,5 +1,6 @@
 """An instance's program, runs and stops, variables, console and limits."""
 
+import io
 import pathlib
 
 import pytest
@@ -97,14 +98,6 @@ def test_array_elements_by_text_and_by_indices(inst):
     assert inst["B(3,4)"] == 9.0
     assert inst.array_dims("B") == (3, 4)
     assert inst.array_dims("NONE") is None
-    with pytest.raises(TarvoError) as e:
-        inst["B(0, 1)"]
-    assert e.value.code == 29
-    with pytest.raises(TarvoError) as e:
-        inst["B", 4, 1]
-    assert e.value.code == 59
-    with pytest.raises(IndexError):
-        inst["B", 1]
     inst.create_array("M%", 2, 5)
     assert inst["M%", 2, 5] == 0 and inst.array_dims("M%") == (2, 5)
 
@@ -121,9 +114,9 @@ def test_conversions_and_kind_errors(inst):
     inst["I%"] = 0
     inst["I%"] = -2.7
     assert inst["I%"] == -2
-    with pytest.raises(TarvoError) as e:
+    with pytest.raises(tarvo.TarvoTypeError) as e:
         inst["S$"] = 5
-    assert e.value.code == 52
+    assert e.value.code == 52 and isinstance(e.value, TypeError)
     with pytest.raises(KeyError):
         inst["NOSUCH"]
     assert inst.get("NOSUCH", "x") == "x"
@@ -167,13 +160,13 @@ def test_limits_as_keyword_arguments(out):
         assert stop.code is StopCode.BUDGETEND and stop.line == 3
         assert inst["N%"] == 500
         inst.load('OPEN "x.txt" FOR OUTPUT AS FILE #1\n')
-        with pytest.raises(TarvoError) as e:
+        with pytest.raises(tarvo.TarvoLimitError) as e:
             inst.run()
         assert e.value.code == 84
         inst.load('DIM A$(3000)\nFOR I% = 1 TO 3000\nA$(I%) = "0123456789012345678901234567890"\nNEXT I%\n')
-        with pytest.raises(TarvoError) as e:
+        with pytest.raises(tarvo.TarvoMemoryError) as e:
             inst.run_to_end()
-        assert e.value.code == 83
+        assert e.value.code == 83 and isinstance(e.value, MemoryError)
     for bad, error in [(-1, ValueError), (2**63, ValueError), (None, TypeError), (1.5, TypeError)]:
         with pytest.raises(error):
             tarvo.Instance(budget=bad)
@@ -195,10 +188,16 @@ def test_load_rejects_what_is_no_program(inst):
             inst.load(bad)
 
 
-def test_messages_and_version():
+def test_messages_and_versions():
     assert tarvo.message(0) == "End programm OK"
     assert tarvo.message(11) == "System error. Please contact your dealer"
     assert tarvo.version() == 150
+    major, minor, _ = tarvo.__version__.split(".")
+    assert int(major) * 100 + int(minor) == tarvo.version()
+    cmake = pathlib.Path(__file__).resolve().parents[3] / "CMakeLists.txt"
+    if cmake.is_file():  # in the source tree: the package's version is the release's
+        assert f"project(tarvo VERSION {tarvo.__version__} " in cmake.read_text()
+    assert tarvo.Instance.__module__ == "tarvo" and tarvo.TarvoError.__module__ == "tarvo"
 
 
 def test_call_runs_a_handler_by_label(inst, out):
@@ -233,3 +232,140 @@ def test_call_reports_an_error_inside_and_stays_callable(inst, out):
     assert e.value.code == 1 and e.value.line == 2
     inst["D%"] = 1
     assert inst.call(10).code is StopCode.RETURNEND and inst["X%"] == 1
+
+
+def test_the_string_library_is_switched_on_by_strings(out):
+    program = 'A$ = "port 8080"\nPRINT LEFT$(A$, 4); INSTR%(A$, "80"); UCASE$(MID$(A$, 2, 2))\n'
+    with tarvo.Instance(output=out) as plain:
+        plain.load(program)
+        with pytest.raises(tarvo.TarvoRuntimeError) as e:
+            plain.run()
+        assert (e.value.code, e.value.line, e.value.column) == (7, 2, 7)
+        assert not plain.strings
+    with tarvo.Instance(output=out, strings=True) as inst:
+        inst.load(program)
+        inst.run()
+        assert inst.strings
+    assert out.getvalue() == "port6OR\n"
+
+
+def test_whole_lines_reach_the_output():
+    got = []
+    with tarvo.Instance(output=got.append, lines=True) as inst:
+        assert inst.lines
+        inst.load('FOR I% = 1 TO 2\nPRINT "click "; I%; " at "; I% * 10\nNEXT I%\n'
+                  'PRINT "open";\nPRINT " end";\n@\nPRINT "!";\n')
+        assert inst.run().code is StopCode.BREAKPOINTEND
+        assert got == ["click 1 at 10\n", "click 2 at 20\n"]   # the line begun is held
+        inst.flush()
+        assert got[2:] == ["open end"]
+        inst.run()                                              # and handed over at the end
+        assert got[3:] == ["!"]
+    pieces = []
+    with tarvo.Instance(output=pieces.append) as inst:
+        inst.load('PRINT "a"; 1\n')
+        inst.run()
+    assert pieces == ["a", "1", "\n"]
+
+
+@pytest.mark.parametrize("make", [
+    lambda: ["3\n", "4\n"],
+    lambda: io.StringIO("3\n4\n"),
+    lambda: iter(["3\n", b"4\n", None, "5\n"]).__next__,
+])
+def test_input_line_by_line(out, make):
+    with tarvo.Instance(output=out, input=make()) as inst:
+        inst.load("INPUT A, B\nPRINT A + B\nINPUT C\nPRINT C\n")
+        inst.run()
+    assert out.getvalue() == "7\n0\n"
+
+
+def test_an_exception_of_the_input_is_raised_after_the_run(out):
+    def broken():
+        raise OSError("no keyboard")
+    with tarvo.Instance(output=out, input=broken) as inst:
+        inst.load("INPUT A\nB% = 2\n")
+        with pytest.raises(OSError):
+            inst.run()
+        assert inst["B%"] == 2
+        with pytest.raises(TypeError):
+            inst.set_input(42)
+
+
+def test_the_instance_is_a_mapping_of_its_variables(inst):
+    assert list(inst) == [] and len(inst) == 0
+    inst.load('REM "WORDS" and names\nX = 1.5\nDIM G%(2, 3)\nG%(2, 3) = 7\nS$ = "s"\n'
+              'IF 0 THEN UNSET = 1\n')
+    inst.run()
+    assert list(inst) == ["G%", "S$", "X"] and len(inst) == 3
+    assert "X" in inst and "G%" in inst and "UNSET" not in inst and "REM" not in inst
+    # A scalar and an array of one name: the name means the scalar.
+    inst.create_array("X", 2)
+    assert dict(inst) == {"G%": [[0, 0, 0], [0, 0, 7]], "S$": "s", "X": 1.5}
+    assert inst["X", 2] == 0.0
+    # Names the host makes count; a load that clears forgets them, one that
+    # keeps the variables keeps them.
+    inst["HOST%"] = 1
+    inst.create_array("any name", 2)
+    assert set(inst) == {"G%", "S$", "X", "HOST%", "any name"}
+    assert inst["any name"] == [0.0, 0.0]
+    inst.load("Y = 2\n", clear=False)
+    inst.run()
+    assert set(inst.keys()) == {"G%", "S$", "X", "HOST%", "any name", "Y"}
+    inst.load("Z = 3\n")
+    inst.run()
+    assert dict(inst.items()) == {"Z": 3.0}
+    inst.load("Z = 4\nEND\n")                 # END discards the program's data
+    inst.run()
+    assert len(inst) == 0
+    assert inst == inst and inst != tarvo.Instance() and hash(inst) == hash(inst)
+
+
+@pytest.mark.parametrize("key", [
+    ("B", 0, 1), ("B", -1, 1), ("B", 4, 1), ("B", 1, 5), ("B", 1), ("B", 1, 1, 1),
+    "B(0, 1)", "B(4, 1)", "B(1, 5)", "B(1)", "B(-2, 1)",
+])
+def test_every_index_outside_an_array_is_an_index_error(inst, key):
+    inst.create_array("B", 3, 4)
+    with pytest.raises(IndexError) as e:
+        inst[key]
+    assert isinstance(e.value, tarvo.TarvoIndexError)
+    with pytest.raises(IndexError):
+        inst[key] = 1
+    assert key not in inst
+
+
+def test_places_come_from_the_library(inst):
+    inst.load(b"X = 1\rPRINT X\n\rY = 2 +\r\n")   # CR, LF CR and CR LF end one line each
+    inst.set_break("PRINT", before=True)
+    stop = inst.run()
+    assert (stop.code, stop.line, stop.column) == (StopCode.BREAKBEFOREOPERATOR, 2, 1)
+    with pytest.raises(tarvo.TarvoSyntaxError) as e:
+        inst.run()
+    assert (e.value.code, e.value.line, e.value.column) == (5, 3, 8)
+
+
+def test_skip_line_and_clear_functions(inst, out):
+    inst.load("PRINT 1 / 0\nPRINT RND(1) * 0 + 1\n")
+    with pytest.raises(TarvoError):
+        inst.run()
+    inst.skip_line()
+    with pytest.raises(tarvo.TarvoSystemError):
+        inst.skip_line()                     # no error to go on from
+    inst.run()
+    assert out.getvalue() == "1\n"
+    inst.clear_functions()
+    inst.load("PRINT RND(1)\n")
+    with pytest.raises(TarvoError) as e:
+        inst.run()
+    assert e.value.code == 7
+
+
+def test_check_reads_a_program_without_running_it():
+    findings = tarvo.check("IF A = 1 THEN 240\nPRINT 'open\n")
+    assert [(f.line, f.column, f.code, f.warning) for f in findings] == [
+        (1, 15, 201, True), (2, 7, 57, False)]
+    assert findings[1].message == "String do not have right quote"
+    assert tarvo.check("") == [] and tarvo.check(b"PRINT 1\n") == []
+    with pytest.raises(TypeError):
+        tarvo.check(None)  # type: ignore[arg-type]
