@@ -527,11 +527,11 @@ class Instance(Mapping[str, Any]):
         host functions) are evaluated once."""
         name, idx = self._target(key)
         kind = _kind_of_name(name if idx is not None else _first_name(name))
-        if kind is None:
-            raise KeyError(key)
-        found, value = self._read(name, idx, kind)
-        if found is _E_ARRAY_WITHOUT_PAREN:
-            return self._array_values(name, kind)
+        found, value = self._read(name, idx, kind) if kind is not None else (0, 0)
+        if found == _E_ARRAY_WITHOUT_PAREN or (not found and idx is None):
+            # An array's exact name (one that program text cannot read too).
+            if self._dims(name) is not None:
+                return self._array_values(name, _kind_of_name(name) or 0)
         if not found:
             raise KeyError(key)
         return value
@@ -646,8 +646,10 @@ class Instance(Mapping[str, Any]):
         array does not."""
         if isinstance(key, (str, bytes)):
             name = self._bytes(key, "name")
+            if self._exists(name):
+                return True
             if _PLAIN_NAME.match(name):
-                return self._exists(name)
+                return False
         try:
             name, idx = self._target(key)
         except (KeyError, IndexError):
