@@ -32,9 +32,37 @@ library_file_name = _names["library_file_name"]
 NAMES = (library_file_name(), "libzulib.so.*", "libzulib.*.dylib")
 
 
+def _terminal():
+    """The terminal pip runs in, when the build's output goes to pip instead
+    (pip shows it only with -v), so that progress is seen all the same."""
+    if sys.stderr.isatty():
+        return None
+    try:
+        return open("/dev/tty", "w")
+    except OSError:
+        return None
+
+
+TERMINAL = _terminal()
+
+
 def say(text):
-    """Progress, on the console even when pip hides the build's output."""
-    print(f"tarvo: {text}", file=sys.stderr, flush=True)
+    """A line of progress, on stderr and on the terminal."""
+    for stream in (sys.stderr, TERMINAL):
+        if stream is not None:
+            print(f"tarvo: {text}" if not text.startswith("[") else text, file=stream,
+                  flush=True)
+
+
+def run_showing(command):
+    """Runs a command, its output shown as progress."""
+    with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          text=True) as proc:
+        assert proc.stdout is not None
+        for line in proc.stdout:
+            say(line.rstrip())
+    if proc.returncode:
+        raise SystemExit(f"tarvo: {command[0]} failed with status {proc.returncode}")
 
 
 def built_in_tree():
@@ -54,14 +82,14 @@ def build_library():
         raise SystemExit("tarvo: building the Tarvo library needs cmake and a C++ compiler; "
                          "or install the wheel of scripts/build-wheel.sh")
     out = os.path.join(HERE, "build", "zulib")
-    say(f"building the Tarvo library in {out} (a few minutes; the build's own lines follow)")
+    say(f"building the Tarvo library in {out}: a few minutes, its steps follow")
     configure = ["cmake", "-S", SOURCES, "-B", out, "-DCMAKE_BUILD_TYPE=Release",
                  "-DTARVO_TESTS=OFF", "-DTARVO_BENCH=OFF"]
     if shutil.which("ninja"):
         configure += ["-G", "Ninja"]
-    subprocess.check_call(configure, stdout=sys.stderr)
-    subprocess.check_call(["cmake", "--build", out, "--target", "zulib", "--parallel",
-                           str(os.cpu_count() or 1)], stdout=sys.stderr)
+    run_showing(configure)
+    run_showing(["cmake", "--build", out, "--target", "zulib", "--parallel",
+                 str(os.cpu_count() or 1)])
     return built_in_tree()
 
 
