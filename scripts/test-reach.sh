@@ -21,7 +21,7 @@ echo "=== python ==="
 # and tested from outside the source folder.
 scripts/build-wheel.sh build/python-dist
 wheel=$(ls build/python-dist/tarvo-*.whl)
-(cd bindings/python && mypy --strict tarvo tests/docs_examples.py)
+(cd bindings/python && mypy --strict tarvo tests/docs_examples.py ../../examples/python/quiz.py)
 venv=$(pwd)/build/python
 tests=$(pwd)/bindings/python/tests
 guide=$(pwd)/docs/python.md
