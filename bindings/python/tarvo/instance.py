@@ -234,10 +234,8 @@ class Instance(Mapping[str, Any]):
         assert self._pending is not None
         exc, name, own = self._pending
         self._pending = None
-        if not isinstance(exc, Exception) or name is None:
+        if not isinstance(exc, Exception) or name is None or not code:
             raise exc  # KeyboardInterrupt, SystemExit; the console's own failure
-        if not code:  # the program's error was handled (a failed index expression
-            return    # inside a host call whose own caller went on)
         raise make_error(code, text or own, line=line, column=column) from exc
 
     def _check(self, code: int) -> None:
@@ -365,7 +363,7 @@ class Instance(Mapping[str, Any]):
             raise ValueError("tarvo: a program text must be shorter than 2 GiB")
         h = self._handle()
         code = lib.zudll_load1(h, text or b"", len(text), 1 if clear else 0)
-        if clear and code != E_BUSY:
+        if clear and code == 0:  # (after a failed load the names stay: a superset is harmless)
             self._texts.clear()
             self._host_names.clear()
         self._texts.append(text)

@@ -5,7 +5,7 @@ import pickle
 import pytest
 
 import tarvo
-from tarvo import StopCode, TarvoError
+from tarvo import TarvoError
 
 
 def run(inst, text):
