@@ -130,9 +130,16 @@ def make_callback(instance_ref: "weakref.ReferenceType[Any]", fn: Callable[..., 
 
     def call(h: int, argtext: Any, descrf: Any, descri: Any, descrc: Any, parf: Any, pari: Any,
              parc: Any) -> Any:
+        calls = getattr(instance_ref(), "_calls", [])
         try:
             args = unpack(descrf, descri, descrc, parf, pari, parc, encoding)
-            value = _result(fn(*args), kind, encoding)
+            # The argument texts, read only when the function asks for them.
+            calls.append((argtext, len(args)))
+            try:
+                result = fn(*args)
+            finally:
+                calls.pop()
+            value = _result(result, kind, encoding)
             if kind != STRING:
                 return value
             buf = ctypes.create_string_buffer(value)  # type: ignore[arg-type]
@@ -150,3 +157,15 @@ def make_callback(instance_ref: "weakref.ReferenceType[Any]", fn: Callable[..., 
 
     ctype = (_native.USERFUN1, _native.USERFUN2, _native.USERFUN3)[kind]
     return ctype(call)
+
+
+def argument_texts(argtext: int, count: int, encoding: str) -> Tuple[str, ...]:
+    """The source text of each of `count` arguments, packed at `argtext`
+    each followed by a NUL, without the blanks around it."""
+    texts = []
+    at = argtext
+    for _ in range(count):
+        raw = ctypes.string_at(at)
+        texts.append(raw.decode(encoding, "surrogateescape").strip(" \t\f"))
+        at += len(raw) + 1
+    return tuple(texts)

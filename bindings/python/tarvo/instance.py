@@ -146,6 +146,7 @@ class Instance(Mapping[str, Any]):
         self._texts: List[bytes] = []  # the programs loaded since variables were last cleared
         self._host_names: Set[bytes] = set()  # names the host wrote or created
         self._candidates: Optional[Set[bytes]] = set()  # names from both, None when stale
+        self._calls: List[Tuple[int, int]] = []  # (argtext, count) of the host calls in progress
         self._sink = _output_sink(output)
         self._lines = bool(lines)
         self._strings = bool(strings)
@@ -714,6 +715,16 @@ class Instance(Mapping[str, Any]):
             self._retired.append(old)
         self._functions[nb] = cb
         return fn
+
+    def argument_texts(self) -> Tuple[str, ...]:
+        """Inside a host function: the source text of each of its arguments,
+        as the program wrote them between the parentheses ("A% + 1", without
+        the blanks around it), for a
+        function that names what it was given. ValueError outside one."""
+        if not self._calls:
+            raise ValueError("tarvo: argument_texts() is for a host function during its call")
+        argtext, count = self._calls[-1]
+        return _calls.argument_texts(argtext, count, self._encoding)
 
     @overload
     def function(self, name: F) -> F: ...

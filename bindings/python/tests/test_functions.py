@@ -191,3 +191,23 @@ def test_error_classes_by_code(code, classes):
     err = tarvo.make_error(code)
     assert all(isinstance(err, c) for c in classes + (TarvoError,))
     assert tarvo.error_class(code) is type(err)
+
+
+def test_a_function_reads_the_text_of_its_arguments(inst, out):
+    seen = []
+
+    @inst.function("SHOW%")
+    def show(*args: object) -> int:
+        seen.append(inst.argument_texts())
+        return 0
+
+    @inst.function("NAMED$")
+    def named(x: float) -> str:
+        return inst.argument_texts()[0] + " = " + str(x)
+
+    inst.load('A = 2\nX% = SHOW%(A * 3, "a, b", SHOW%())\nPRINT NAMED$(A + 0.5)\n')
+    inst.run()
+    assert seen == [(), ("A * 3", '"a, b"', "SHOW%()")]
+    assert out.getvalue() == "A + 0.5 = 2.5\n"
+    with pytest.raises(ValueError):
+        inst.argument_texts()
