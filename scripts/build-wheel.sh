@@ -4,7 +4,7 @@
 # setuptools and wheel. The wheel (py3-none-PLATFORM) installs into any
 # Python 3.8 or newer of this platform without a compiler or an index:
 #     python3 -m pip install --no-index dist/tarvo-*.whl
-# It holds the library of build/release, built here when it is absent.
+# It holds the library of build/release, built here first.
 set -e
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,12 +19,10 @@ for pkg in python3-venv python3-setuptools python3-wheel; do
     break
   fi
 done
+# The library of build/release, brought up to date (nothing to do when it is).
 lib=$root/build/release/zulib/libzulib.so
-if [ ! -f "$lib" ]; then
-  echo "build-wheel: building the library (build/release, target zulib)"
-  [ -f build/release/build.ninja ] || cmake --preset release
-  cmake --build build/release --target zulib
-fi
+[ -f build/release/build.ninja ] || cmake --preset release
+cmake --build build/release --target zulib
 # pip in a virtual environment of Debian's python3 that sees Debian's
 # setuptools and wheel; --no-build-isolation keeps it from an index.
 venv=$root/build/python-wheel
