@@ -305,6 +305,9 @@ class Instance(Mapping[str, Any]):
         iterable of lines, asked for one line at a time when INPUT needs
         more ("" or None ends the input); or None, an input that has ended."""
         h = self._handle()
+        if self._input is not None and not isinstance(self._input, ctypes.Array):
+            # An input function replaced during a run may be the one running.
+            self._retired.append(self._input)
         if isinstance(source, (str, bytes, bytearray, memoryview)):
             buf = ctypes.create_string_buffer(self._bytes(source, "input"))
             self._check(lib.zudll_setin(h, buf, 0))

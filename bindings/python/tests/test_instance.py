@@ -1,5 +1,6 @@
 """An instance's program, runs and stops, variables, console and limits."""
 
+import gc
 import io
 import pathlib
 
@@ -278,6 +279,18 @@ def test_input_line_by_line(out, make):
         inst.load("INPUT A, B\nPRINT A + B\nINPUT C\nPRINT C\n")
         inst.run()
     assert out.getvalue() == "7\n0\n"
+
+
+def test_an_input_function_replaced_during_its_own_call_stays_alive(out):
+    with tarvo.Instance(output=out) as inst:
+        def first():
+            inst.set_input(["2\n"])
+            gc.collect()
+            return "1\n"
+        inst.set_input(first)
+        inst.load("INPUT A\nPRINT A\n")
+        inst.run()
+    assert out.getvalue() == "1\n"
 
 
 def test_an_exception_of_the_input_is_raised_after_the_run(out):
