@@ -42,6 +42,9 @@ def message(code: int) -> str:
     return text.decode("latin-1")
 
 
+_message_of = message  # for TarvoError, whose argument `message` hides the function
+
+
 class TarvoError(Exception):
     """An error of the library: its `code` (1..84), its `message` (the
     library's fixed text, or the words a host function raised it with) and,
@@ -68,7 +71,7 @@ class TarvoError(Exception):
         if message is not None and not isinstance(message, str):
             raise TypeError("tarvo: an error's message is a str")
         self.code = code
-        self.message = globals()["message"](code) if message is None else message
+        self.message = _message_of(code) if message is None else message
         self.line = line
         self.column = column
         super().__init__(code, self.message)
