@@ -8,6 +8,7 @@ whose run() raises the error with the exception as its cause."""
 import ctypes
 import inspect
 import numbers
+import re
 import typing
 import weakref
 from typing import Any, Callable, List, Optional, Tuple, Union
@@ -19,6 +20,8 @@ from .errors import E_BUILTIN_ARGS, E_DIVIDE_BY_ZERO, E_SYSTEM, LAST_CODE, Tarvo
 FLOAT, INT, STRING = 0, 1, 2
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
 FLOAT_MAX = 3.4028234663852886e38
+# The longest message a host function's error keeps.
+_MESSAGE_MAX = 1023
 
 #: What a host function may be told to return: float, int or str, or a name.
 Kind = Union[type, str]
@@ -111,15 +114,19 @@ def error_of(exc: BaseException, name: str) -> Tuple[int, str]:
     the library's code for a failure outside the program. The text names
     the function and the exception, in the exception's own words."""
     if isinstance(exc, TarvoError):
-        return (exc.code if 0 < exc.code <= LAST_CODE else E_SYSTEM), exc.message
-    if isinstance(exc, ZeroDivisionError):
-        code = E_DIVIDE_BY_ZERO
-    elif isinstance(exc, (TypeError, ValueError, OverflowError)):
-        code = E_BUILTIN_ARGS
+        code = exc.code if 0 < exc.code <= LAST_CODE else E_SYSTEM
+        text = exc.message
     else:
-        code = E_SYSTEM
-    words = str(exc)
-    return code, f"{name}: {type(exc).__name__}: {words}" if words else f"{name}: {type(exc).__name__}"
+        if isinstance(exc, ZeroDivisionError):
+            code = E_DIVIDE_BY_ZERO
+        elif isinstance(exc, (TypeError, ValueError, OverflowError)):
+            code = E_BUILTIN_ARGS
+        else:
+            code = E_SYSTEM
+        words = str(exc)
+        text = f"{name}: {type(exc).__name__}" + (f": {words}" if words else "")
+    # As the library keeps it: the first line, at most 1023 characters.
+    return code, re.split(r"[\r\n]", text, maxsplit=1)[0][:_MESSAGE_MAX]
 
 
 def make_callback(instance_ref: "weakref.ReferenceType[Any]", fn: Callable[..., Any], kind: int,

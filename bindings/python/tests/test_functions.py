@@ -46,6 +46,7 @@ def test_arguments_arrive_in_order_with_their_kinds(inst):
     (TypeError(), 23, tarvo.TarvoRuntimeError, "BOOM: TypeError"),
     (ZeroDivisionError("half"), 1, tarvo.TarvoRuntimeError, "BOOM: ZeroDivisionError: half"),
     (RuntimeError("first\nsecond"), 11, tarvo.TarvoSystemError, "BOOM: RuntimeError: first"),
+    (RuntimeError("x" * 2000), 11, tarvo.TarvoSystemError, ("BOOM: RuntimeError: " + "x" * 2000)[:1023]),
     (TarvoError(23, "BOOM: argument 1 must not be negative"), 23, tarvo.TarvoRuntimeError,
      "BOOM: argument 1 must not be negative"),
     (TarvoError(1), 1, tarvo.TarvoRuntimeError, "Divide by zero"),
@@ -84,6 +85,10 @@ def test_an_exception_in_an_index_expression_the_host_reads(inst):
     assert e.value.message == "BAD: RuntimeError: in an index"
     with pytest.raises(TarvoError):
         inst["T(BAD())"] = 1.0
+    inst.register("BAD", lambda: 1 / 0)
+    with pytest.raises(TarvoError) as e:
+        inst["T(BAD())"]
+    assert (e.value.code, e.value.message) == (1, "BAD: ZeroDivisionError: division by zero")
     assert inst["T(1)"] == 0.0
 
 
