@@ -206,7 +206,12 @@ class Instance(Mapping[str, Any]):
             except Exception:  # interpreter shutdown
                 pass
 
-    # An instance is itself, not the variables it holds.
+    # An instance is itself, not the variables it holds: equal only to
+    # itself, and true even while it holds none (`if inst:` asks whether
+    # there is an instance, as for any object).
+    def __bool__(self) -> bool:
+        return True
+
     def __eq__(self, other: object) -> bool:
         return self is other
 

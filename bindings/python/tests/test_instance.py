@@ -306,7 +306,7 @@ def test_an_exception_of_the_input_is_raised_after_the_run(out):
 
 
 def test_the_instance_is_a_mapping_of_its_variables(inst):
-    assert list(inst) == [] and len(inst) == 0
+    assert list(inst) == [] and len(inst) == 0 and bool(inst)
     inst.load('REM "WORDS" and names\nX = 1.5\nDIM G%(2, 3)\nG%(2, 3) = 7\nS$ = "s"\n'
               'IF 1 = 0 THEN UNSET = 1\n')
     inst.run()
