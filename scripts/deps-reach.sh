@@ -1,12 +1,12 @@
 #!/bin/sh
 # deps-reach.sh - installs what the playground and the Python package need,
 # when absent: Debian's emscripten, chromium, python3 with venv, setuptools,
-# wheel, pytest and mypy; and the browser driver from the npm registry into
+# wheel and pytest; and the browser driver from the npm registry into
 # build/web-driver (it drives Debian's chromium and downloads no browser).
 set -e
 cd "$(dirname "$0")/.."
 missing=""
-for pkg in emscripten chromium nodejs python3 python3-venv python3-setuptools python3-wheel python3-pytest mypy; do
+for pkg in emscripten chromium nodejs python3 python3-venv python3-setuptools python3-wheel python3-pytest mypy; do  # mypy: the Python package's types
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
 done
 # nodejs may come from elsewhere than Debian, with npm inside it.
