@@ -38,7 +38,7 @@ for py in $(ls -d "${PYENV_ROOT:-$HOME/.pyenv}"/versions/*/bin/python3 2>/dev/nu
   "$py" -c 'import sys; sys.exit(sys.version_info < (3, 8))' 2>/dev/null || continue
   other=$(pwd)/build/python-other
   rm -rf "$other"
-  "$py" -m venv "$other"
+  "$py" -m venv "$other" || { echo "python: $py makes no virtual environment, skipped"; continue; }
   start=$(date +%s%N)
   "$other/bin/pip" install --quiet --no-index --no-deps --disable-pip-version-check "$wheel"
   echo "python: $("$other/bin/python" -V) ($py) installed the wheel in $(( ($(date +%s%N) - start) / 1000000 )) ms"
