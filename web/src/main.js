@@ -64,6 +64,8 @@ function restartWorker() {
 }
 
 function fromWorker(m) {
+  // Any answer but output means the worker is reading its messages.
+  if (m.type !== 'out') clearTimeout(stopTimer);
   switch (m.type) {
     case 'ready':
       workerReady = true;
@@ -93,7 +95,6 @@ function fromWorker(m) {
       return;
     case 'error': showError(m); return;
     case 'stopped':
-      clearTimeout(stopTimer);
       note(`stopped${m.place ? ` before line ${m.place.line}` : ''}`);
       setStatus(`stopped${m.place ? ` at line ${m.place.line}` : ''}`);
       showPlace(m.place, 'current');
@@ -363,11 +364,17 @@ function wire() {
     ui.helpButton.setAttribute('aria-expanded', String(!ui.help.hidden));
   });
   window.addEventListener('hashchange', openAddress);
+  // Caught before the editor sees them (its Ctrl+Enter inserts a line).
   document.addEventListener('keydown', (ev) => {
-    if (ev.key === 'Enter' && (ev.ctrlKey || ev.metaKey) && !ui.run.disabled) { ev.preventDefault(); go(false); }
-    else if (ev.key === 'F10' && !ui.step.disabled) { ev.preventDefault(); go(true); }
-    else if (ev.key === 'Escape' && !ui.stop.disabled) { ev.preventDefault(); stop(); }
-  });
+    let act = null;
+    if (ev.key === 'Enter' && (ev.ctrlKey || ev.metaKey) && !ui.run.disabled) act = () => go(false);
+    else if (ev.key === 'F10' && !ui.step.disabled) act = () => go(true);
+    else if (ev.key === 'Escape' && !ui.stop.disabled) act = stop;
+    if (!act) return;
+    ev.preventDefault();
+    ev.stopPropagation();
+    act();
+  }, true);
 }
 
 buildBreakTable();

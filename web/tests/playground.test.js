@@ -115,9 +115,12 @@ test('the editor colours the dialect, undoes, and the example name follows the t
   assert.match(await editorText(), /REM mine$/);
   await page.keyboard.press('Control+z');
   assert.doesNotMatch(await editorText(), /REM mine/);
-  // A new run starts with an empty variables panel, not the last run's.
-  await page.click('#run');
+  // Ctrl+Enter runs, and leaves the text as it is.
+  const before = await editorText();
+  await page.keyboard.press('Control+Enter');
   await untilStatus(/ended/);
+  assert.strictEqual(await editorText(), before);
+  // A new run starts with an empty variables panel, not the last run's.
   assert.match(await page.textContent('#variables'), /I%/);
   await setProgram('INPUT Q\n');
   await page.click('#run');
@@ -272,10 +275,10 @@ test('a shared link opens the program as it was shared; ?example= opens an examp
     assert.strictEqual(await shared.inputValue('#examples'), '(shared)');
     assert.strictEqual(await shared.isChecked('#strings'), true);
     assert.match(await status(shared), /opened a shared program/);
+    await shoot('playground-shared.png', shared);
     await shared.click('#run');
     await untilStatus(/ended/, shared);
     assert.match(await consoleText(shared), /^ {3}x\|/);
-    await shoot('playground-shared.png', shared);
   } finally {
     await shared.close();
   }
