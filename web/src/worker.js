@@ -28,10 +28,19 @@ let budget = FIRST_BUDGET;
 let out = [];
 
 const post = (msg) => self.postMessage(msg);
+// Output goes to the page at the end of each slice, and during a slice at
+// most every OUT_MS: a run the page has to end mid-slice keeps its output.
+const OUT_MS = 50;
+let lastOut = 0;
 function flush() {
+  lastOut = performance.now();
   if (!out.length) return;
   post({ type: 'out', text: out.join('') });
   out = [];
+}
+function output(text) {
+  out.push(text);
+  if (performance.now() - lastOut > OUT_MS) flush();
 }
 
 // Lets the worker read its messages and then runs the next slice; a message,
@@ -61,7 +70,7 @@ function finish(msg) {
 function start(m) {
   if (session) session.close();
   programText = m.text;
-  session = new TarvoSession(M, (text) => out.push(text));
+  session = new TarvoSession(M, output);
   pendingInput = false;
   budget = FIRST_BUDGET;
   session.setMemoryLimit(m.memoryLimit);

@@ -198,17 +198,18 @@ test('stops a program that never ends between two slices, keeping its variables'
 });
 
 test('Stop ends a run that holds the interpreter, and the next run works', async () => {
-  // Each DIM of 24 MB takes a while: the worker's first slice of statements
-  // lasts many seconds and reads no message, so Stop ends the worker.
-  await setProgram('PRINT "filling"\n10 DIM A%(6000000)\nGOTO 10\n');
+  // Each DIM of 28 MB takes milliseconds: the worker's first slice of 2000
+  // statements lasts seconds and reads no message, so Stop ends the worker.
+  await setProgram('PRINT "filling"\n10 DIM A%(7000000)\nGOTO 10\n');
   await page.click('#run');
-  await page.waitForFunction(() => /filling/.test(document.getElementById('console').textContent));
   await page.waitForTimeout(300);
+  assert.match(await status(), /running/);
   const t0 = Date.now();
   await page.click('#stop');
   await untilStatus(/^stopped$/);
   assert.ok(Date.now() - t0 < 2000, 'Stop answered at once');
-  assert.match(await consoleText(), /stopped in the middle of a statement/);
+  assert.match(await consoleText(), /^filling\nstopped in the middle of a statement/);
+  assert.strictEqual(await page.textContent('#variables'), '');
   await page.waitForSelector('#run:not([disabled])');
   await shoot('playground-stopped.png');
   await setProgram('PRINT "again"\n');
