@@ -12,7 +12,6 @@ const STOP = {
   NOLOADEND: 5, BREAKBEFOREOPERATOR: 6, BREAKAFTEROPERATOR: 7, BUDGETEND: 8,
   RETURNEND: 9,
 };
-const STOP_NAMES = Object.fromEntries(Object.entries(STOP).map(([k, v]) => [v, k]));
 
 // The 22 statement keywords, for the page's break switches.
 const KEYWORDS = ['PRINT', 'INPUT', 'IF', 'ELSE', 'ENDIF', 'FOR', 'NEXT', 'GOTO', 'GOSUB',
@@ -141,13 +140,6 @@ class TarvoSession {
     return line > 0 ? { line, column } : null;
   }
 
-  // Where the last load or run failed, or null.
-  errorPlace() {
-    this.M._zudll_geterrorpos(this.h, this.out, this.out + 4);
-    const line = this.int(0), column = this.int(1);
-    return line > 0 ? { line, column } : null;
-  }
-
   // The value of a variable or element named as program text, or of the
   // element `indices` of the array `name`; undefined when there is none.
   read(name, indices) {
@@ -215,5 +207,5 @@ class TarvoSession {
 }
 
 if (typeof module !== 'undefined') {
-  module.exports = { TarvoSession, STOP, STOP_NAMES, KEYWORDS, namesIn };
+  module.exports = { TarvoSession, STOP, KEYWORDS, namesIn };
 }

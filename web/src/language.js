@@ -4,11 +4,9 @@
 // and the completions of keywords and functions with a line of help each.
 import { StreamLanguage } from '@codemirror/language';
 import { STRING_LIBRARY } from './string-library.js';
+import { KEYWORDS } from '../session.js';
 
-// The 22 statement keywords and the words read inside statements.
-export const KEYWORDS = ['PRINT', 'INPUT', 'IF', 'ELSE', 'ENDIF', 'FOR', 'NEXT', 'GOTO', 'GOSUB',
-  'RETURN', 'LET', 'DIM', 'READ', 'DATA', 'RESTORE', 'RANDOMIZE', 'OPEN', 'CLOSE', 'KILL',
-  'REM', 'STOP', 'END'];
+// The words read inside statements, besides the 22 statement keywords.
 const INNER_WORDS = ['THEN', 'TO', 'STEP', 'AS', 'FILE', 'OUTPUT'];
 
 // name: what it gives, for the completion list.

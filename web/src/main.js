@@ -6,7 +6,7 @@
 // starts a fresh one.
 import workerSource from 'tarvo-worker-source';
 import { createEditor, onGutterClick } from './editor.js';
-import { KEYWORDS } from './language.js';
+import { KEYWORDS } from '../session.js';
 import { stringLibraryNameIn } from './string-library.js';
 import { stopWords, errorHint } from './words.js';
 import { linkFor, unpackProgram, addressRequest } from './share.js';

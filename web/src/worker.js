@@ -10,6 +10,9 @@
 // {cmd: 'stop'}. To the page: ready, out {text}, paused {stop, keyword,
 // place, vars}, input {place, vars}, ended {stop, vars}, error {code,
 // message, place, vars}, stopped {place, vars}, failed {message}.
+// createTarvo comes from the module's script; TarvoSession, STOP and
+// KEYWORDS from session.js (tools/bundle.js puts the three together).
+/* global createTarvo, TarvoSession, STOP, KEYWORDS */
 'use strict';
 
 // A slice aims at about this many milliseconds before the worker reads its
