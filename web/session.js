@@ -1,16 +1,17 @@
 // session.js - one Tarvo instance driven through the library's C interface
 // (the zudll_ functions the WebAssembly module exports): load, run in slices
 // under a statement budget, step mode, keyword breaks, console output, INPUT
-// answers, the variables, and the place of a stop or an error. The page
-// (playground.js) draws what it reports; node runs it as well.
+// answers, the string library, the variables, and the place of a stop or an
+// error as the library counts it (zudll_getstoppos). The playground's worker
+// (src/worker.js) runs it; node runs it as well (tools/run-node.js).
 'use strict';
 
 // Stop codes of zudll_run (zulib.h, enum zu_stop_code).
 const STOP = {
   ENDFILEEND: 1, ENDOPERATORDETECT: 2, EOLEND: 3, BREAKPOINTEND: 4,
   NOLOADEND: 5, BREAKBEFOREOPERATOR: 6, BREAKAFTEROPERATOR: 7, BUDGETEND: 8,
+  RETURNEND: 9,
 };
-const STOP_NAMES = Object.fromEntries(Object.entries(STOP).map(([k, v]) => [v, k]));
 
 // The 22 statement keywords, for the page's break switches.
 const KEYWORDS = ['PRINT', 'INPUT', 'IF', 'ELSE', 'ENDIF', 'FOR', 'NEXT', 'GOTO', 'GOSUB',
@@ -23,22 +24,6 @@ const LEX_HASH = 15;
 const ARRAY_SHOWN = 12;
 
 const utf8 = new TextEncoder();
-
-// Line and column (both from 1, columns in bytes) of a byte offset, with line
-// ends counted as the library counts them: CR LF, LF CR, a lone CR and a
-// lone LF each end one line.
-function placeOf(bytes, offset) {
-  let line = 1, start = 0;
-  for (let i = 0; i < offset && i < bytes.length; ++i) {
-    const c = bytes[i];
-    if (c !== 10 && c !== 13) continue;
-    const n = bytes[i + 1];
-    if ((n === 10 || n === 13) && n !== c && i + 1 < offset) ++i;
-    ++line;
-    start = i + 1;
-  }
-  return { line, column: offset - start + 1 };
-}
 
 // The names a program's text mentions, in order of first mention: the
 // candidates for its variable list (a name is a letter followed by letters,
@@ -67,7 +52,6 @@ class TarvoSession {
     }, 'viii');
     M._zudll_setoutfn(this.h, this.outFn, 0);
     this.inputText = 0;                 // the text zudll_setin reads in place
-    this.bytes = new Uint8Array(0);     // the loaded program, as the library has it
   }
 
   close() {
@@ -94,9 +78,11 @@ class TarvoSession {
 
   // Loads a program (clearing everything the last one left); 0 or an error code.
   load(text) {
-    this.bytes = utf8.encode(text);
-    return this.withText(this.bytes, (p, n) => this.M._zudll_load1(this.h, p, n, 1));
+    return this.withText(text, (p, n) => this.M._zudll_load1(this.h, p, n, 1));
   }
+
+  // Switches on the string library (MID$, LEFT$, PAD$, ...); 0 or a code.
+  openStrings() { return this.M._zudll_openstrings(this.h); }
 
   setStep(on) { this.M._zudll_setstep(this.h, on ? 1 : 0); }
 
@@ -145,15 +131,11 @@ class TarvoSession {
     this.inputText = p;
   }
 
-  // The place the program will go on from (the line of its read position).
+  // Where the program stands, as the library counts lines and columns: the
+  // first lexeme the next run reads, or the error's place after a failed
+  // load or run; null when nothing is loaded.
   place() {
-    const offset = this.M._zudll_getinputptr(this.h);
-    return offset < 0 ? null : placeOf(this.bytes, offset);
-  }
-
-  // Where the last load or run failed, or null.
-  errorPlace() {
-    this.M._zudll_geterrorpos(this.h, this.out, this.out + 4);
+    this.M._zudll_getstoppos(this.h, this.out, this.out + 4);
     const line = this.int(0), column = this.int(1);
     return line > 0 ? { line, column } : null;
   }
@@ -225,5 +207,5 @@ class TarvoSession {
 }
 
 if (typeof module !== 'undefined') {
-  module.exports = { TarvoSession, STOP, STOP_NAMES, KEYWORDS, placeOf, namesIn };
+  module.exports = { TarvoSession, STOP, KEYWORDS, namesIn };
 }
