@@ -2,9 +2,8 @@
 // instances that must agree on every output byte, return code, stop code
 // and read position. One instance lives across inputs and is created with
 // the interpreter's caches on; the other is created fresh for each input
-// with ZULIB_NOCACHE=1 set, which turns every cache off where the library
-// knows that mode. Where it does not, the comparison is still a reused
-// instance against a fresh one.
+// and set to the reference way of running, which compiles nothing and reads
+// every statement from its text every time.
 //
 // The input is a program, optionally after an option byte (fuzz_support.h).
 #include <cstdint>
@@ -14,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "api/registry.h"
 #include "fuzz_support.h"
+#include "interp/zu_tarvo.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ constexpr int kMaxErrors = 4;
 // What one run showed the host.
 struct observation {
   int rc, stop, position;
-  std::string op;      // the current keyword, defined after stops 6 and 7
+  std::string op;             // the current keyword, defined after stops 6 and 7
   std::uint64_t output_hash;  // what the run printed, hashed
   std::string output;         // and its first bytes, for the report
-  std::string lines;   // the source lines around the stop
+  std::string lines;          // the source lines around the stop
   bool operator==(const observation &) const = default;
 };
 
@@ -41,8 +42,8 @@ stand_ins state[2];
 
 stand_ins &of(zudll_handle h);
 
-float fake_rnd(zudll_handle h, const char *, const int *, const int *, const int *,
-               const float *, const int *, const char *) {
+float fake_rnd(zudll_handle h, const char *, const int *, const int *, const int *, const float *,
+               const int *, const char *) {
   int n = ++of(h).rnd_calls;
   return static_cast<float>((n * 7919) % 1000) / 1000.0f;
 }
@@ -61,11 +62,9 @@ zudll_handle handles[2];
 stand_ins &of(zudll_handle h) { return state[h == handles[1] ? 1 : 0]; }
 
 zudll_handle make_instance(bool caches_off) {
-  if (caches_off) setenv("ZULIB_NOCACHE", "1", 1);
-  else unsetenv("ZULIB_NOCACHE");
   zudll_handle h = zudll_create();
-  unsetenv("ZULIB_NOCACHE");
   if (h == 0) return 0;
+  if (caches_off) zu::find_instance(h)->interpreter->read_every_time();
   int replaced = 0;
   zudll_setfun1(h, "RND", fake_rnd, &replaced);
   zudll_setfun3(h, "DAT$", fake_date, 0, &replaced);
@@ -135,8 +134,7 @@ void report(const std::vector<observation> &a, const std::vector<observation> &b
                  b[i].rc, b[i].stop, b[i].position, b[i].op.c_str(), b[i].output.c_str());
     return;
   }
-  std::fprintf(stderr, "difference in the number of runs: %zu against %zu\n", a.size(),
-               b.size());
+  std::fprintf(stderr, "difference in the number of runs: %zu against %zu\n", a.size(), b.size());
 }
 
 }  // namespace

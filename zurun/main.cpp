@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace zurun {
 
@@ -271,8 +272,8 @@ void check_switch_values(zudll_handle h, const options &opt) {
 
 class runner {
  public:
-  runner(zudll_handle h, const options &opt, const std::string &text)
-      : h_(h), opt_(opt), text_(text), label_(program_label(opt.program_file)) {}
+  runner(zudll_handle h, const options &opt, std::string text)
+      : h_(h), opt_(opt), text_(std::move(text)), label_(program_label(opt.program_file)) {}
 
   // Runs the program; returns the exit status that tells how the run ended.
   int run() {
@@ -280,8 +281,11 @@ class runner {
     set_limits();
     register_user_functions(h_);
     if (opt_.strings) check(h_, zudll_openstrings(h_), 1, 0);
-    check_program(h_, zudll_load1(h_, text_.data(), static_cast<int>(text_.size()), 0),
-                  label_.c_str());
+    const int loaded = zudll_load1(h_, text_.data(), static_cast<int>(text_.size()), 0);
+    // The library keeps a copy of its own: the runner's goes, so that a
+    // program under -m holds its text once.
+    std::string().swap(text_);
+    check_program(h_, loaded, label_.c_str());
     if (opt_.step) zudll_setstep(h_, 1);
     if (opt_.break_on) set_requested_break();
     run_loop();
@@ -497,7 +501,7 @@ class runner {
 
   zudll_handle h_;
   const options &opt_;
-  const std::string &text_;     // the program, read once
+  std::string text_;            // the program, read once; given up once loaded
   std::string label_;           // its name in messages
   bool print_pending_ = false;  // a PRINT's output is in the buffer, not yet shown
   std::string stop_note_;
@@ -560,8 +564,7 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
   if (opt.help) {
     print_usage();
   } else if (opt.have_program) {
-    const std::string text = program_or_exit(h, opt.program_file);
-    runner r(h, opt, text);
+    runner r(h, opt, program_or_exit(h, opt.program_file));
     status = r.run();
     start_time = r.start_time();
     stop_note = r.stop_note();

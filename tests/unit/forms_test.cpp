@@ -9,6 +9,7 @@
 #include "../api/host_fixture.h"
 #include "api/registry.h"
 #include "interp/zu_tarvo.h"
+#include "reference_mode.h"
 
 using apitest::Host;
 using zu::zu_form_counters;
@@ -63,9 +64,8 @@ TEST(Forms, EveryFamilyRunsFromItsForm) {
   EXPECT_EQ(c.refused[zu::REFUSED_STEP], 0u);
   EXPECT_EQ(c.refused[zu::REFUSED_STAMP], 0u);
 
-  ::setenv("ZULIB_NOCACHE", "1", 1);
   Host reference;
-  ::unsetenv("ZULIB_NOCACHE");
+  apitest::read_every_time(reference.h);
   ASSERT_EQ(reference.load(program), 0);
   ASSERT_EQ(reference.run(), 2);
   EXPECT_EQ(reference.output(), fast);
@@ -77,9 +77,8 @@ TEST(Forms, EveryFamilyRunsFromItsForm) {
 // was an element no longer hold, the next pass refuses them and reads the
 // call, as the reference mode does.
 std::string host_makes_a_function(bool reference) {
-  if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
   Host host;
-  ::unsetenv("ZULIB_NOCACHE");
+  if (reference) apitest::read_every_time(host.h);
   EXPECT_EQ(host.load("DIM A(3)\nA(2) = 7\n10 X = A(2) + 1\nPRINT X\nGOTO 10\n"), 0);
   int found = 0;
   EXPECT_EQ(zudll_setoperatorbreak(host.h, "PRINT", 1, 0, &found), 0);
@@ -194,9 +193,8 @@ struct appended {
   std::uint64_t runs = 0;
 };
 appended append_in_a_loop(bool reference, long long limit) {
-  if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
   Host host;
-  ::unsetenv("ZULIB_NOCACHE");
+  if (reference) apitest::read_every_time(host.h);
   EXPECT_EQ(host.load("B$ = \"-\"\nA$ = \"\"\nFOR I% = 1 TO 300\n"
                       "A$ = A$ + \"ab\" + D2STR$(I% * 2) + B$ + ''\nNEXT I%\n"
                       "PRINT LEN%(A$)\nPRINT A$\n"),
@@ -241,9 +239,8 @@ struct printed {
   std::uint64_t runs = 0;
 };
 printed print_in_a_loop(bool reference, const char *program) {
-  if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
   Host host;
-  ::unsetenv("ZULIB_NOCACHE");
+  if (reference) apitest::read_every_time(host.h);
   EXPECT_EQ(host.load(program), 0);
   printed p;
   p.stop = host.run();
@@ -287,9 +284,8 @@ TEST(Forms, ConcatenationCopiesAsReadingCopies) {
   for (const std::string &program : programs) {
     std::string outputs[2];
     for (int reference = 0; reference < 2; ++reference) {
-      if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
       Host host;
-      ::unsetenv("ZULIB_NOCACHE");
+      if (reference) apitest::read_every_time(host.h);
       ASSERT_EQ(host.load(program), 0);
       EXPECT_EQ(host.run(), 1);
       outputs[reference] = host.output();

@@ -335,12 +335,8 @@ typedef int (*zudll_infn)(void *userdata, char *buffer, int size);
  * instance could not be built (memory exhausted).
  * An instance compiles a statement that runs a second time into a form it
  * runs instead of reading the text while the tables the statement uses are
- * unchanged, and keeps the lexemes it reads a second time; nothing a host
- * or program can observe differs. Under a memory limit the forms and the
- * kept lexemes each have an allowance of their own as large as the limit.
- * With the environment variable ZULIB_NOCACHE set to anything but "" or "0"
- * when the instance is created, it compiles nothing and reads every lexeme
- * from the text every time instead (a slower reference mode, for checking). */
+ * unchanged; nothing a host or program can observe differs. Under a memory
+ * limit the forms have an allowance of their own as large as the limit. */
 ZULIB_API zudll_handle zudll_create(void);
 
 /* Destroys an instance and everything it owns: hands a line begun to an

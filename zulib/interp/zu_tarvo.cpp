@@ -2,7 +2,6 @@
 // DATA items) and the run loop that dispatches statements until a stop code.
 #include "interp/zu_tarvo.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "interp/builtins.h"
@@ -57,11 +56,6 @@ const keyword_entry kKeywords[] = {
 constexpr int kRemIndex = 12;
 constexpr int kDataIndex = 17;
 
-bool caching_wanted() {
-  const char *off = std::getenv("ZULIB_NOCACHE");
-  return off == nullptr || off[0] == '\0' || std::strcmp(off, "0") == 0;
-}
-
 }  // namespace
 
 zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *console_input)
@@ -69,7 +63,6 @@ zu_tarvo::zu_tarvo(std::istream *program, std::ostream *output, std::istream *co
       input_lexer(console_input, this, this),
       data_lexer(nullptr, this, this) {
   zu_timekeeper clock(&start_time, &stop_time);
-  caching = caching_wanted();
   register_keywords();
   register_builtins();
   output_stream = output;
@@ -162,9 +155,6 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
     end_flag = 0;
     // Offsets key the forms: a text in memory only.
     forms.reset(caching && program_lexer.in_memory(), program_lexer.text_size());
-    // Lexemes read again are kept after the labels and DATA are collected,
-    // so that a text that runs once is scanned once more, not kept.
-    if (caching) program_lexer.keep_memo(&meter.limit);
   } catch (...) {
     // A program scanned only in part is not run: the instance behaves as
     // if nothing were loaded until the next load succeeds.
@@ -276,13 +266,6 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
     ++forms.counters.refused[REFUSED_ROOM];
     return nullptr;
   }
-  // A statement is compiled once and then runs from its form: what the
-  // compiler reads is not what the lexer should keep.
-  struct memo_pause {
-    zu_lex &lex;
-    explicit memo_pause(zu_lex &l) : lex(l) { lex.pause_memo(true); }
-    ~memo_pause() { lex.pause_memo(false); }
-  } pause(lex);
   zu_formbuilder b;
   zu_form::kind_t kind = zu_form::STATEMENT;
   zu_operator *keyword = nullptr;
@@ -532,7 +515,6 @@ int zu_tarvo::run_statements() {
   // the next load: the forms' memory goes back.
   if (stop_code == ENDFILEEND || stop_code == ENDOPERATORDETECT) {
     forms.release();
-    lex.drop_memo();
   }
   return stop_code;
 }

@@ -129,10 +129,15 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;
 
-  // False when the environment variable ZULIB_NOCACHE was set (to anything
-  // but "" or "0") as the instance was made: no form is compiled and the
-  // program is read lexeme by lexeme every time, as the reference the
-  // forms are checked against.
+  // The reference way of running, which the tests and the fuzz targets
+  // compare with the usual one (no interface sets it): no form is compiled
+  // and every statement is read from its text every time. Takes effect at
+  // once; forms made before are given back.
+  void read_every_time() {
+    caching = false;
+    forms.release();
+  }
+  // False in the reference way of running.
   bool caching = true;
   // The statements' forms, and what the run loop did with them.
   zu_forms forms;

@@ -54,7 +54,6 @@ zu_lex::zu_lex(std::istream *stream, zu_names *names, zu_keywords *keywords)
 }
 
 void zu_lex::attach(std::istream *stream) {
-  memo_.reset();
   text_ = kNoText;
   length_ = 1;
   stream_ = stream;
@@ -117,69 +116,12 @@ int zu_lex::end_of_text(std::ios_base::iostate state) {
   return kind_;
 }
 
-void zu_lex::drop_memo() {
-  if (memo_ == nullptr) return;
-  if (text_ != kNoText && text_ != buffer_.data()) {  // the text is the memo's
-    std::memcpy(buffer_.data(), text_, length_);
-    text_ = buffer_.data();
-  }
-  memo_.reset();
-}
-
-// A lexeme read before at this offset, as scanning it would make it: the
-// stream moved past it, and a name classified again where the name tables
-// have changed since.
-int zu_lex::replay(zu_lexmemo::record &r) {
-  memory_->set_offset(r.end);
-  text_ = r.text;
-  length_ = r.length;
-  if (r.scanned != LK_NEWNAME) return kind_ = r.scanned;
-  hash_ = r.hash;
-  // A keyword stays one: keywords are all known before any text is read,
-  // and come first.
-  if (r.kind != LK_KEYWORD && names_ != nullptr && r.changes != names_->changes()) {
-    kind_ = LK_NEWNAME;
-    classify_in_tables();
-    r.kind = static_cast<unsigned char>(kind_);
-    r.found = found_;
-    r.changes = names_->changes();
-  }
-  kind_ = r.kind;
-  found_ = r.found;
-  return kind_;
-}
-
-// Tells the memo of the lexeme just scanned at `at`.
-void zu_lex::remember(std::uint32_t at) {
-  zu_lexmemo::record r;
-  r.at = at;
-  r.end = static_cast<std::uint32_t>(memory_->offset());
-  r.hash = hash_;
-  r.length = static_cast<std::uint16_t>(length_);
-  r.kind = static_cast<unsigned char>(kind_);
-  r.scanned = static_cast<unsigned char>(kind_ == LK_KEYWORD || kind_ == LK_FUNC ||
-                                                 kind_ == LK_SCALAR || kind_ == LK_ARRAY
-                                             ? LK_NEWNAME
-                                             : kind_);
-  r.text = text_;
-  r.found = found_;
-  r.changes = names_ != nullptr ? names_->changes() : 0;
-  memo_->note(r);
-}
-
 // Reads the lexeme from the text.
 int zu_lex::read_next() {
   if (stream_ == nullptr) raise(E_READ_STREAM);
   found_ = nullptr;
   fill_ = 0;
   lexeme_start_ = tell();
-  const bool memo = memo_ != nullptr && stream_->rdstate() == std::ios_base::goodbit;
-  std::uint32_t at = 0;
-  if (memo) {
-    at = static_cast<std::uint32_t>(memory_->offset());
-    if (zu_lexmemo::record *r = memo_->find(at)) return replay(*r);
-  }
-
   std::streambuf *sb = stream_->rdbuf();
   int c = kEof;
   if (stream_->good() && sb != nullptr) {
@@ -215,7 +157,6 @@ int zu_lex::read_next() {
   length_ = fill_ + 1;
   kind_ = k;
   if (k == LK_NEWNAME) classify_name();
-  if (memo && !memo_paused_) remember(at);
   return kind_;
 }
 

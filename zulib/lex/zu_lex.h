@@ -10,7 +10,6 @@
 
 #include "base/mvect.h"
 #include "base/zu_limits.h"
-#include "lex/zu_lexmemo.h"
 #include "lex/zu_membuf.h"
 #include "symbols/zu_names.h"
 
@@ -96,23 +95,8 @@ class zu_lex {
   void set_lexeme_start(zu_pos p) { lexeme_start_ = p; }
 
   // Attaches another stream (or none); lexeme start and rewind position
-  // become its current position (zero without a stream). The memo of the
-  // stream before is dropped.
+  // become its current position (zero without a stream).
   void attach(std::istream *stream);
-  // Keeps a memo of the lexemes of the text in memory, taking at most
-  // `*limit` bytes (0: no limit; the owner's, read as the memo grows), until
-  // the next attach; a text not in memory, or no memory for it, goes
-  // without.
-  void keep_memo(const std::uint64_t *limit) {
-    if (memory_ != nullptr) memo_ = zu_lexmemo::make(memory_->size(), limit);
-  }
-  // Gives the memo's memory back; the current lexeme stays as it is.
-  void drop_memo();
-  // While paused, lexemes read are neither counted nor kept (kept ones are
-  // still used): for a reader that looks over text it will not read again
-  // this way, so that the memo keeps only what is read repeatedly.
-  void pause_memo(bool paused) { memo_paused_ = paused; }
-  const zu_lexmemo *memo() const { return memo_.get(); }
 
   // The stream's read position; zero without a stream. Taken before every
   // lexeme, so a program held in memory answers without a virtual call.
@@ -187,8 +171,6 @@ class zu_lex {
  private:
   void seek_any(zu_pos p);
   int read_next();
-  int replay(zu_lexmemo::record &r);
-  void remember(std::uint32_t at);
   int read_guarded();
   // The current lexeme becomes the end of text; the stream gets `state`.
   int end_of_text(std::ios_base::iostate state);
@@ -214,11 +196,9 @@ class zu_lex {
   zu_pos error_start_{0};
   bool error_marked_ = false;
   std::istream *stream_ = nullptr;
-  const std::ios *state_ = nullptr;   // the stream's state, found once per stream
-  zu_membuf *memory_ = nullptr;       // the stream's buffer when it is host memory
-  std::uint32_t hash_ = 0;            // of the current name
-  std::unique_ptr<zu_lexmemo> memo_;  // null: every lexeme is scanned
-  bool memo_paused_ = false;
+  const std::ios *state_ = nullptr;  // the stream's state, found once per stream
+  zu_membuf *memory_ = nullptr;      // the stream's buffer when it is host memory
+  std::uint32_t hash_ = 0;           // of the current name
 };
 
 // Fills up to three buffers with the program lines around the stream's

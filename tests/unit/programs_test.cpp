@@ -1,6 +1,7 @@
 // programs_test.cpp - runs every Tarvo program under tests/programs through
 // the C interface and compares it with the expectation file beside it, and
-// once more without the lexeme memo and kept lookups, to compare the two.
+// once more in the reference way of running (every statement read from its
+// text every time), to compare the two.
 //
 // name.bas is the program; name.expect holds "key: value" lines, then a line
 // "output:" after which the rest of the file is the exact console output.
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_mode.h"
 #include "zulib.h"
 
 namespace fs = std::filesystem;
@@ -147,20 +149,19 @@ struct outcome {
   std::vector<int> positions;
   std::vector<std::string> lines;
   std::vector<std::string> operators;  // the statement keyword last run, at each stop
-  std::vector<int> error_places;  // line and column of a failed load or run
+  std::vector<int> error_places;       // line and column of a failed load or run
   std::string output;
 };
 
 // Runs one program in a fresh scratch directory (programs may write files).
-// With `reference`, the instance is made with ZULIB_NOCACHE set: no lexeme
-// memo and no kept lookups.
+// With `reference`, the instance reads every statement every time.
 outcome run_program(const fs::path &base, const expectation &e, bool reference) {
   outcome o;
   fs::path program = base;
   program += ".bas";
-  fs::path scratch = fs::temp_directory_path() /
-                     ("tarvo-prog-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(std::hash<std::string>{}(base.string())));
+  fs::path scratch =
+      fs::temp_directory_path() / ("tarvo-prog-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(std::hash<std::string>{}(base.string())));
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   fs::path old_cwd = fs::current_path();
@@ -169,10 +170,9 @@ outcome run_program(const fs::path &base, const expectation &e, bool reference) 
     if (entry.path().extension() == ".dat" || entry.path().extension() == ".txt")
       fs::copy_file(entry.path(), scratch / entry.path().filename());
 
-  if (reference) ::setenv("ZULIB_NOCACHE", "1", 1);
   zudll_handle h = zudll_create();
-  if (reference) ::unsetenv("ZULIB_NOCACHE");
   EXPECT_NE(h, 0);
+  if (reference) apitest::read_every_time(h);
   std::vector<char> out(1 << 20, '\0');
   EXPECT_EQ(zudll_setout(h, out.data(), static_cast<int>(out.size()) - 1), 0);
   // Without an input key the console input is empty text, never the
@@ -266,8 +266,8 @@ TEST_P(ProgramTest, CheckerFindings) {
   std::string text = read_file(program);
   std::vector<std::string> found;
   int errors = -1, warnings = -1;
-  ASSERT_EQ(zudll_check(text.data(), static_cast<int>(text.size()), note_finding, &found,
-                        &errors, &warnings),
+  ASSERT_EQ(zudll_check(text.data(), static_cast<int>(text.size()), note_finding, &found, &errors,
+                        &warnings),
             0);
   EXPECT_EQ(found, e.findings);
   EXPECT_EQ(errors + warnings, static_cast<int>(found.size()));
@@ -292,7 +292,9 @@ TEST_P(ProgramTest, SameWithoutCaches) {
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::ValuesIn(program_names()),
                          [](const ::testing::TestParamInfo<std::string> &param_info) {
                            std::string n =
-                               fs::relative(param_info.param, fs::path(TARVO_PROGRAMS_DIR).parent_path().parent_path())
+                               fs::relative(
+                                   param_info.param,
+                                   fs::path(TARVO_PROGRAMS_DIR).parent_path().parent_path())
                                    .string();
                            for (char &c : n)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -1,26 +1,28 @@
 // reread_test.cpp - a program's text read again after the host changed what
-// its names and labels denote, with and without the lexeme memo; and the
+// its names and labels denote, as usual and in the reference way of
+// running; and the
 // text of zudll_load1, which is the library's own copy.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "host_fixture.h"
+#include "../api/host_fixture.h"
+#include "reference_mode.h"
 
 namespace {
 
 using apitest::Host;
 
-float one_and_half(zudll_handle, const char *, const int *, const int *, const int *,
-                   const float *, const int *, const char *) {
+float one_and_half(zudll_handle, const char *, const int *, const int *, const int *, const float *,
+                   const int *, const char *) {
   return 1.5f;
 }
 
 // The host's changes between runs, and the line that is read again after
 // each: G is first a host function, then (functions cleared) an array.
-std::string host_changes_between_runs() {
+std::string host_changes_between_runs(bool reference) {
   Host host;
+  if (reference) apitest::read_every_time(host.h);
   EXPECT_EQ(zudll_setfun1(host.h, "G", one_and_half, nullptr), 0);
   EXPECT_EQ(host.load("\n10 PRINT G(2)\nGOTO 10\n"), 0);
   int found = 0;
@@ -43,10 +45,8 @@ std::string host_changes_between_runs() {
 }
 
 TEST(Reread, SeesTheHostsChangesBetweenRuns) {
-  std::string fast = host_changes_between_runs();
-  ::setenv("ZULIB_NOCACHE", "1", 1);
-  std::string reference = host_changes_between_runs();
-  ::unsetenv("ZULIB_NOCACHE");
+  std::string fast = host_changes_between_runs(false);
+  std::string reference = host_changes_between_runs(true);
   EXPECT_EQ(fast, "1.5\n7\n0\n|-7");
   EXPECT_EQ(reference, fast);
 }
@@ -54,8 +54,9 @@ TEST(Reread, SeesTheHostsChangesBetweenRuns) {
 // A built-in computed directly inside a kept line is the host's function
 // once the host has put its own under that name, and the built-in again
 // when the host's goes.
-std::string builtin_replaced_between_runs() {
+std::string builtin_replaced_between_runs(bool reference) {
   Host host;
+  if (reference) apitest::read_every_time(host.h);
   EXPECT_EQ(host.load("\n10 X = SQR(4) + LEN%(D2STR$(X))\nPRINT X\nGOTO 10\n"), 0);
   int found = 0;
   zudll_setoperatorbreak(host.h, "PRINT", 1, 0, &found);
@@ -69,10 +70,8 @@ std::string builtin_replaced_between_runs() {
 }
 
 TEST(Reread, SeesABuiltinReplacedBetweenRuns) {
-  std::string fast = builtin_replaced_between_runs();
-  ::setenv("ZULIB_NOCACHE", "1", 1);
-  std::string reference = builtin_replaced_between_runs();
-  ::unsetenv("ZULIB_NOCACHE");
+  std::string fast = builtin_replaced_between_runs(false);
+  std::string reference = builtin_replaced_between_runs(true);
   EXPECT_EQ(fast, "3\n3\n2.5\n4.5\n|-7");
   EXPECT_EQ(reference, fast);
 }
