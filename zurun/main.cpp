@@ -33,6 +33,10 @@ constexpr int stop_break_before = 6;
 constexpr int stop_break_after = 7;
 constexpr int stop_budget = ZU_BUDGETEND;
 
+// "Use variable before definition": what a string-library call fails with
+// while the library is off.
+constexpr int error_undefined = 7;
+
 // Lexeme kinds that come before a statement or instead of one.
 constexpr int lexeme_end_of_text = 11;
 constexpr int lexeme_end_of_line = 12;
@@ -362,7 +366,10 @@ class runner {
       if (code != 0) show_cut_output();
       // An INPUT that failed after reading a line failed on what was typed.
       const bool input_error = !typed_line.empty() && current_keyword() == "INPUT";
-      check_program(h_, code, label_.c_str(), input_error ? typed_line.c_str() : nullptr);
+      const std::string hint =
+          code == error_undefined && !opt_.strings ? string_library_hint(h_) : std::string();
+      check_program(h_, code, label_.c_str(), input_error ? typed_line.c_str() : nullptr,
+                    hint.empty() ? nullptr : hint.c_str());
       // With a budget of one, a run that stops after a statement or at the
       // next one has run exactly one; a line end in step mode counts one.
       if (stop_code_ == stop_budget || stop_code_ == stop_break_after ||
@@ -548,7 +555,8 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
     check_switch_values(h, opt);
     if (!opt.have_program) return 0;
     const std::string text = program_or_exit(h, opt.program_file);
-    return print_findings(h, text, program_label(opt.program_file)) ? exit_check_errors : 0;
+    return print_findings(h, text, program_label(opt.program_file), opt.strings) ? exit_check_errors
+                                                                                 : 0;
   }
   set_quiet(opt.quiet);
   if (opt.quiet) dialogue = stderr;
