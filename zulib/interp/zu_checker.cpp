@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -211,6 +212,7 @@ class checker {
       }
       if (in_print && depth == 0 && is_name(l.kind) && after != nullptr && after->kind == LK_EQ &&
           i > 0 && ends_item(x[i - 1].kind)) {
+        declared_.insert(l.text);  // one warning says it
         warn(number, l.column, W_PRINT_RUNS_ON,
              "PRINT goes on over " + l.text +
                  ", which looks like the start of an assignment: put it on a line of its own");
@@ -263,6 +265,11 @@ class checker {
     }
     if (statement_ == "NEXT") return;  // a counter, assigned by its FOR
     bool assigned = false;
+    // The "," after INPUT's channel is optional: a name right after the
+    // channel's value begins the list.
+    if (channel_ && depth == 0 && before != nullptr && before->kind != LK_HASH &&
+        ends_item(before->kind))
+      channel_ = false;
     if ((statement_ == "INPUT" || statement_ == "READ") && depth == 0) {
       assigned = !channel_;
     } else if (after != nullptr && after->kind == LK_EQ && depth == 0 && !in_condition_ &&
@@ -308,9 +315,11 @@ class checker {
   void foreign(zu_tarvo &scratch, int number, const lexeme &l, const lexeme *after) {
     if (l.kind != LK_NEWNAME || (after != nullptr && after->kind == LK_EQ)) return;
     if (is_foreign(l.text)) {
+      declared_.insert(l.text);  // one warning says it
       warn(number, l.column, W_FOREIGN,
            l.text + " is not a Tarvo statement: see \"Coming from another BASIC\"");
     } else if (upper(l.text) != l.text && is_keyword_text(scratch, upper(l.text))) {
+      declared_.insert(l.text);
       warn(number, l.column, W_FOREIGN,
            "keywords are upper case: " + l.text + " is a name; write " + upper(l.text));
     }
@@ -367,6 +376,13 @@ int whole_text_rems(zu_tarvo &scratch, const char *text, std::size_t size,
                                                 starts.begin());
     return std::pair<int, int>(static_cast<int>(line), static_cast<int>(at - starts[line - 1]) + 1);
   };
+  // A line that is a comment from its start: REM is its first word.
+  auto is_comment_line = [&](int n) {
+    std::size_t at = starts[static_cast<std::size_t>(n - 1)];
+    while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\f')) ++at;
+    return size - at >= 3 && std::memcmp(text + at, "REM", 3) == 0 &&
+           (size - at == 3 || !std::isalnum(static_cast<unsigned char>(text[at + 3])));
+  };
   const std::string advice =
       ": the words of a REM are read as program text, and an apostrophe or a quote in them "
       "opens a string; rewrite or remove it";
@@ -383,7 +399,11 @@ int whole_text_rems(zu_tarvo &scratch, const char *text, std::size_t size,
       if (k == LK_KEYWORD && lex.is("REM")) rem_line = first;
       if (k != LK_STRING || first != rem_line) continue;
       int last = place_of(static_cast<std::streamoff>(lex.tell()) - 1).first;
-      if (last > first)
+      // Comment lines swallowed whole are harmless: the REM's line is
+      // skipped to the end of the line where the string closes.
+      bool swallows_code = false;
+      for (int n = first + 1; n <= last; ++n) swallows_code |= !is_comment_line(n);
+      if (swallows_code)
         out.push_back(
             {first, column, W_REM_WORDS,
              "this string, opened in a REM, runs on to line " + std::to_string(last) + advice});
