@@ -6,6 +6,7 @@
 #include "userfun.h"
 #include "zulib.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,47 @@ bool is_switch(const char *arg) {
   return !std::filesystem::exists(arg, ec);
 }
 
+// What a switch that takes a value calls it; null for one that takes none.
+const char *value_kind(char letter) {
+  switch (letter) {
+    case 'o':
+    case 'r': return "file";
+    case 'n': return "keyword";
+    case 'l':
+    case 'm': return "number";
+    case 'f': return "mode";
+    default: return nullptr;
+  }
+}
+
+// Whether `next` reads as the value of switch `letter`: a file name for -o
+// and -r, a word for -n, digits for -l and -m, a mode for -f.
+bool looks_like_value(char letter, const char *next) {
+  const std::string v = next;
+  if (v.empty() || v[0] == '-') return false;
+  switch (letter) {
+    case 'n': return std::isupper(static_cast<unsigned char>(v[0])) != 0;
+    case 'l':
+    case 'm': return v.find_first_not_of("0123456789") == std::string::npos;
+    case 'f': return v == "0" || v == "r" || v == "a";
+    default: return true;
+  }
+}
+
+// Standard error hears of a switch the runner ignores, and of a value
+// given as the next argument, which the switch does not take (scripts rely
+// on both staying as they are, so nothing else changes).
+void note_switch(const char *arg, const char *next) {
+  const char letter = arg[1];
+  const char *kind = value_kind(letter);
+  if (std::strchr("?sonrbalmfqvct", letter) == nullptr) {
+    std::fprintf(stderr, "zurun: %s is not a switch of zurun; ignored (-? lists them)\n", arg);
+  } else if (kind != nullptr && arg[2] == '\0' && next != nullptr &&
+             looks_like_value(letter, next)) {
+    std::fprintf(stderr, "zurun: -%c takes its %s attached: -%c%s\n", letter, kind, letter, next);
+  }
+}
+
 // A switch starts with "-" or "/" and its letter is the second character.
 // The first argument with a given letter counts; values follow the letter
 // in the same argument. The first non-switch argument names the program.
@@ -104,6 +146,7 @@ options read_options(int argc, char **argv) {
     }
     const char letter = arg[1];
     if (letter == '\0' || seen.find(letter) != std::string::npos) continue;
+    note_switch(arg, i + 1 < argc ? argv[i + 1] : nullptr);
     seen += letter;
     const char *value = arg + 2;
     switch (letter) {
