@@ -82,8 +82,10 @@ while read -r name command; do
     failed_parts="$failed_parts $name"
     tail -n 40 "$log"
   fi
-  summary="$summary$(printf '%-8s %-7s %7s %7s %8s' "$name" "$status" "$passed" "$failed" \
+  row=$(printf '%-8s %-7s %7s %7s %8s' "$name" "$status" "$passed" "$failed" \
     "$(minutes $((t1 - t0)))")
+  echo "--- $row"
+  summary="$summary$row
 "
 done < "$LOGS/.steps"
 rm -f "$LOGS/.steps"
