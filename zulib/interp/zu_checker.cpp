@@ -114,8 +114,11 @@ class checker {
  public:
   // `rem_checked_to`: the last line up to which the whole text was read as
   // the load reads it, so that a failing REM there is already judged.
-  checker(std::vector<zu_finding> &out, int rem_checked_to, const zu_host_names &host)
-      : out_(out), rem_checked_to_(rem_checked_to), host_(host) {}
+  // `in_strings`: the lines a string of an earlier line runs into, whose
+  // words are no names.
+  checker(std::vector<zu_finding> &out, int rem_checked_to, const zu_host_names &host,
+          const std::set<int> &in_strings)
+      : out_(out), rem_checked_to_(rem_checked_to), host_(host), in_strings_(in_strings) {}
 
   void line(zu_tarvo &scratch, int number, const scanned_line &s) {
     const std::vector<lexeme> &x = s.lexemes;
@@ -192,7 +195,7 @@ class checker {
       if (l.kind == LK_LPAREN) ++depth;
       if (l.kind == LK_RPAREN && depth > 0) --depth;
       if (l.kind == LK_COMMA && depth == 0) channel_ = false;
-      if (is_name(l.kind) && l.kind != LK_FUNC)
+      if (is_name(l.kind) && l.kind != LK_FUNC && in_strings_.count(number) == 0)
         name_use(number, l, after, i > 0 ? &x[i - 1] : nullptr, starts, depth);
       if (l.text == "THEN" && is_name(l.kind)) {
         in_condition_ = false;
@@ -333,6 +336,7 @@ class checker {
   std::vector<zu_finding> &out_;
   int rem_checked_to_;
   const zu_host_names &host_;
+  const std::set<int> &in_strings_;
   std::string statement_;               // the keyword of the statement being read
   bool open_for_ = false;               // OPEN has read its FOR: INPUT is its mode
   bool channel_ = false;                // in the channel number of INPUT # or PRINT #
@@ -367,7 +371,7 @@ std::vector<std::size_t> line_starts(const char *text, std::size_t size) {
 // up to the next quote, and the load often fails only there), or a failure
 // inside the REM. Returns the last line read, up to the load's failure.
 int whole_text_rems(zu_tarvo &scratch, const char *text, std::size_t size,
-                    std::vector<zu_finding> &out) {
+                    std::vector<zu_finding> &out, std::set<int> &in_strings) {
   const std::vector<std::size_t> starts = line_starts(text, size);
   auto place_of = [&](std::streamoff offset) {
     std::size_t at = static_cast<std::size_t>(std::max<std::streamoff>(offset, 0));
@@ -397,8 +401,10 @@ int whole_text_rems(zu_tarvo &scratch, const char *text, std::size_t size,
       auto [first, column] = place_of(lex.lexeme_start());
       line = first;
       if (k == LK_KEYWORD && lex.is("REM")) rem_line = first;
-      if (k != LK_STRING || first != rem_line) continue;
+      if (k != LK_STRING) continue;
       int last = place_of(static_cast<std::streamoff>(lex.tell()) - 1).first;
+      for (int n = first + 1; n <= last; ++n) in_strings.insert(n);
+      if (first != rem_line) continue;
       // Comment lines swallowed whole are harmless: the REM's line is
       // skipped to the end of the line where the string closes.
       bool swallows_code = false;
@@ -442,8 +448,10 @@ std::vector<zu_finding> check_program(const char *text, std::size_t size,
     }
     scratch.load(nullptr, true);
   }
-  const int rems_read_to = whole_text_rems(scratch, size > 0 ? text : "", size, findings);
-  checker c(findings, rems_read_to, host);
+  std::set<int> in_strings;
+  const int rems_read_to =
+      whole_text_rems(scratch, size > 0 ? text : "", size, findings, in_strings);
+  checker c(findings, rems_read_to, host, in_strings);
   std::vector<std::string> lines = split_lines(size > 0 ? text : "", size);
   for (std::size_t i = 0; i < lines.size(); ++i)
     c.line(scratch, static_cast<int>(i + 1), scan_line(scratch, lines[i]));

@@ -12,6 +12,8 @@ READ D
 PRINT N; D
 COUTN% = COUNT% + 1
 PRINT COUTN%
+T$ = "words of a string on two
+lines are no names"
 END
 100 IF LIMIT% > 0 THEN PRINT TOTLA
 RETURN
