@@ -2,34 +2,34 @@
 # test.sh - builds and runs every test: the release build and the build under
 # AddressSanitizer with UndefinedBehaviorSanitizer (ctest on both cores), then
 # the playground in headless chromium and the Python package (scripts/
-# test-reach.sh), then builds the benchmarks so that they never stop
-# compiling unnoticed. Each part's output goes to build/test-logs/PART.log;
-# the run ends with a table of the parts (tests passed and failed, minutes)
-# and one line that says whether everything passed. Exit status 0 only then.
+# test-reach.sh). The release build compiles the benchmarks too, on the
+# library objects it has built anyway, so that they never stop compiling
+# unnoticed; nothing builds the library a third time. Each part's output
+# goes to build/test-logs/PART.log; the run ends with a table of the parts
+# (tests passed and failed, minutes) and one line that says whether
+# everything passed. Exit status 0 only then.
 cd "$(dirname "$0")/.."
 
 # The parts, in order: a name and the command that runs it. Adding a part is
 # adding a line here.
 STEPS='
 deps     scripts/deps.sh
-release  run_preset release
+release  run_preset release -DTARVO_BENCH=ON
 asan     run_preset asan
 reach    scripts/test-reach.sh
-bench    build_bench
 '
 
 JOBS=${TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}
 LOGS=build/test-logs
 
-# Configure, build and test one preset; the build and ctest use every core.
+# Configure (with any further cache settings), build and test one preset;
+# the build and ctest use every core. Benchmarks are built, never run here:
+# timings belong to bench/, not to tests.
 run_preset() {
-  cmake --preset "$1" && cmake --build --preset "$1" -j "$JOBS" &&
-    ctest --preset "$1" -j "$JOBS"
-}
-
-# The benchmarks are built, not run: timings belong to bench/, not to tests.
-build_bench() {
-  cmake --preset bench && cmake --build --preset bench -j "$JOBS"
+  preset=$1
+  shift
+  cmake --preset "$preset" "$@" && cmake --build --preset "$preset" -j "$JOBS" &&
+    ctest --preset "$preset" -j "$JOBS"
 }
 
 # "passed failed" counted from a part's log: ctest's summary, pytest's and
