@@ -5,22 +5,14 @@
 # build/web-driver (it drives Debian's chromium and downloads no browser).
 set -e
 cd "$(dirname "$0")/.."
-missing=""
-for pkg in emscripten chromium nodejs python3 python3-venv python3-setuptools python3-wheel python3-pytest mypy; do  # mypy: the Python package's types
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
-done
 # nodejs may come from elsewhere than Debian, with npm inside it.
-if [ -n "$missing" ] && command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
-  missing=$(echo "$missing" | sed 's/ nodejs//')
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  node=""
+else
+  node="nodejs npm"
 fi
-command -v npm >/dev/null 2>&1 || missing="$missing npm"
-if [ -n "$(echo $missing)" ]; then
-  echo "installing:$missing"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
-fi
+scripts/install-missing.sh emscripten chromium python3 python3-venv python3-setuptools \
+  python3-wheel python3-pytest mypy $node
 # The driver only: PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD keeps it from fetching
 # a browser of its own.
 driver=build/web-driver

@@ -38,13 +38,15 @@ constexpr int line_size = 4196;
 
 // "PROGRAM:LINE:COLUMN: MESSAGE", the line, and a caret under the column;
 // a TAB in the line stays a TAB under it, so the caret lines up.
-void print_place(zudll_handle h, const char *program, const char *text, const char *typed) {
+void print_place(zudll_handle h, const char *program, const char *text, const char *typed,
+                 const char *hint) {
   int line = 0;
   int column = 0;
   zudll_geterrorpos(h, &line, &column);
   const char *kind = typed != nullptr ? "input error: " : "";
   if (line <= 0) {
     std::fprintf(stderr, "%s: %s%s\n", program, kind, text);
+    if (hint != nullptr) std::fprintf(stderr, "hint: %s\n", hint);
     return;
   }
   static char source[line_size];
@@ -57,17 +59,19 @@ void print_place(zudll_handle h, const char *program, const char *text, const ch
   }
   std::fputs("^\n", stderr);
   if (typed != nullptr) std::fprintf(stderr, "typed: %s\n", typed);
+  if (hint != nullptr) std::fprintf(stderr, "hint: %s\n", hint);
 }
 
 [[noreturn]] void finish(zudll_handle h, const char *text, int status,
-                         const char *program = nullptr, const char *typed = nullptr) {
+                         const char *program = nullptr, const char *typed = nullptr,
+                         const char *hint = nullptr) {
   if (!quiet_mode) {
     std::printf("\n");
     std::printf("%s", text);
   }
   // Standard output first, so that on a terminal the place follows the message.
   std::fflush(stdout);
-  if (program != nullptr) print_place(h, program, text, typed);
+  if (program != nullptr) print_place(h, program, text, typed, hint);
   else if (quiet_mode) std::fprintf(stderr, "zurun: %s\n", text);
   int deleted = 0;
   zudll_delete(h, &deleted);
@@ -82,11 +86,12 @@ const char *message_text(int number) {
 
 void set_quiet(bool quiet) { quiet_mode = quiet; }
 
-void check_program(zudll_handle h, int code, const char *program, const char *typed) {
+void check_program(zudll_handle h, int code, const char *program, const char *typed,
+                   const char *hint) {
   // The last message: a host function's own words when it gave some.
   if (code != 0) {
     const char *text = zudll_getlastmessage(h);
-    finish(h, text[0] != '\0' ? text : zudll_getmessage(code), code, program, typed);
+    finish(h, text[0] != '\0' ? text : zudll_getmessage(code), code, program, typed, hint);
   }
 }
 

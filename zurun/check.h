@@ -39,8 +39,10 @@ void check(zudll_handle h, int code, int ok, int number);
 // failure also goes to standard error as "PROGRAM:LINE:COLUMN: MESSAGE",
 // the form compilers use, followed by the line's text and a caret under
 // the column. With `typed` (a failed console INPUT that read a line), the
-// error is named an input error and the line typed is shown after it.
-void check_program(zudll_handle h, int code, const char *program, const char *typed = nullptr);
+// error is named an input error and the line typed is shown after it. A
+// `hint` goes last, on a line of its own after "hint: ".
+void check_program(zudll_handle h, int code, const char *program, const char *typed = nullptr,
+                   const char *hint = nullptr);
 
 // With quiet set, the failure path writes nothing to standard output: the
 // message goes to standard error only (-q).

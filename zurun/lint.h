@@ -10,8 +10,14 @@
 namespace zurun {
 
 // Prints each finding as "PROGRAM:LINE:COLUMN: warning: MESSAGE" (or
-// "error:") on standard output; true when any is an error.
-bool print_findings(zudll_handle h, const std::string &text, const std::string &program);
+// "error:") on standard output; true when any is an error. With `strings`
+// the string library is on (-t), as in the run.
+bool print_findings(zudll_handle h, const std::string &text, const std::string &program,
+                    bool strings);
+
+// For a run that failed with 7 at a name of the string library while it is
+// off: the hint that says how to switch it on; "" for any other name.
+std::string string_library_hint(zudll_handle h);
 
 }  // namespace zurun
 

@@ -6,6 +6,7 @@
 #include "userfun.h"
 #include "zulib.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,10 @@ constexpr int stop_not_loaded = 5;
 constexpr int stop_break_before = 6;
 constexpr int stop_break_after = 7;
 constexpr int stop_budget = ZU_BUDGETEND;
+
+// "Use variable before definition": what a string-library call fails with
+// while the library is off.
+constexpr int error_undefined = 7;
 
 // Lexeme kinds that come before a statement or instead of one.
 constexpr int lexeme_end_of_text = 11;
@@ -83,6 +88,47 @@ bool is_switch(const char *arg) {
   return !std::filesystem::exists(arg, ec);
 }
 
+// What a switch that takes a value calls it; null for one that takes none.
+const char *value_kind(char letter) {
+  switch (letter) {
+    case 'o':
+    case 'r': return "file";
+    case 'n': return "keyword";
+    case 'l':
+    case 'm': return "number";
+    case 'f': return "mode";
+    default: return nullptr;
+  }
+}
+
+// Whether `next` reads as the value of switch `letter`: a file name for -o
+// and -r, a word for -n, digits for -l and -m, a mode for -f.
+bool looks_like_value(char letter, const char *next) {
+  const std::string v = next;
+  if (v.empty() || v[0] == '-') return false;
+  switch (letter) {
+    case 'n': return std::isupper(static_cast<unsigned char>(v[0])) != 0;
+    case 'l':
+    case 'm': return v.find_first_not_of("0123456789") == std::string::npos;
+    case 'f': return v == "0" || v == "r" || v == "a";
+    default: return true;
+  }
+}
+
+// Standard error hears of a switch the runner ignores, and of a value
+// given as the next argument, which the switch does not take (scripts rely
+// on both staying as they are, so nothing else changes).
+void note_switch(const char *arg, const char *next) {
+  const char letter = arg[1];
+  const char *kind = value_kind(letter);
+  if (std::strchr("?sonrbalmfqvct", letter) == nullptr) {
+    std::fprintf(stderr, "zurun: %s is not a switch of zurun; ignored (-? lists them)\n", arg);
+  } else if (kind != nullptr && arg[2] == '\0' && next != nullptr &&
+             looks_like_value(letter, next)) {
+    std::fprintf(stderr, "zurun: -%c takes its %s attached: -%c%s\n", letter, kind, letter, next);
+  }
+}
+
 // A switch starts with "-" or "/" and its letter is the second character.
 // The first argument with a given letter counts; values follow the letter
 // in the same argument. The first non-switch argument names the program.
@@ -101,6 +147,7 @@ options read_options(int argc, char **argv) {
     }
     const char letter = arg[1];
     if (letter == '\0' || seen.find(letter) != std::string::npos) continue;
+    note_switch(arg, i + 1 < argc ? argv[i + 1] : nullptr);
     seen += letter;
     const char *value = arg + 2;
     switch (letter) {
@@ -366,7 +413,10 @@ class runner {
       if (code != 0) show_cut_output();
       // An INPUT that failed after reading a line failed on what was typed.
       const bool input_error = !typed_line.empty() && current_keyword() == "INPUT";
-      check_program(h_, code, label_.c_str(), input_error ? typed_line.c_str() : nullptr);
+      const std::string hint =
+          code == error_undefined && !opt_.strings ? string_library_hint(h_) : std::string();
+      check_program(h_, code, label_.c_str(), input_error ? typed_line.c_str() : nullptr,
+                    hint.empty() ? nullptr : hint.c_str());
       // With a budget of one, a run that stops after a statement or at the
       // next one has run exactly one; a line end in step mode counts one.
       if (stop_code_ == stop_budget || stop_code_ == stop_break_after ||
@@ -552,7 +602,8 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
     check_switch_values(h, opt);
     if (!opt.have_program) return 0;
     const std::string text = program_or_exit(h, opt.program_file);
-    return print_findings(h, text, program_label(opt.program_file)) ? exit_check_errors : 0;
+    return print_findings(h, text, program_label(opt.program_file), opt.strings) ? exit_check_errors
+                                                                                 : 0;
   }
   set_quiet(opt.quiet);
   if (opt.quiet) dialogue = stderr;

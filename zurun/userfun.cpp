@@ -12,6 +12,9 @@ namespace zurun {
 namespace {
 
 const char fun3_text[] = "string from userfun3";
+// The variables USER_FUN1 and USER_FUN2 write for the program to read.
+const char fun1_variable[] = "VARFORUSERFUN1";
+const char fun2_variable[] = "jjj$";
 const char fun4_text[] = "string from userfun4";
 
 unsigned as_unsigned(int value) { return static_cast<unsigned>(value); }
@@ -56,7 +59,7 @@ float user_fun1(zudll_handle h, const char *argtext, const int *descrf, const in
 
   const float written = 3.62f;
   int ok = 0;
-  int code = zudll_writevar1(h, "VARFORUSERFUN1", written, nullptr, &ok);
+  int code = zudll_writevar1(h, fun1_variable, written, nullptr, &ok);
   check(h, code, ok, msg_write_var);
   float read = 0.0f;
   ok = 0;
@@ -95,7 +98,8 @@ int user_fun2(zudll_handle h, const char *argtext, const int *descrf, const int 
               const int *descrc, const float *parf, const int *pari, const char *parc) {
   std::printf("\nWork int userfun");
   int ok = 0;
-  const int code = zudll_writevar3(h, "jjj$", "this is string for print syscall", nullptr, &ok);
+  const int code =
+      zudll_writevar3(h, fun2_variable, "this is string for print syscall", nullptr, &ok);
   check(h, code, ok, msg_write_string);
   dump_arguments(argtext, descrf, descri, descrc, parf, pari, parc);
   return 3;
@@ -127,6 +131,11 @@ void register_user_functions(zudll_handle h) {
   check(h, zudll_setfun2(h, "USER_FUN2", user_fun2, &replaced), 1, 0);
   check(h, zudll_setfun3(h, "USER_FUN3", user_fun3, 1, &replaced), 1, 0);
   check(h, zudll_setfun3(h, "USER_FUN4", user_fun4, 0, &replaced), 1, 0);
+}
+
+void declare_user_variables(zudll_handle h) {
+  check(h, zudll_createvar(h, fun1_variable), 1, 0);
+  check(h, zudll_createvar(h, fun2_variable), 1, 0);
 }
 
 }  // namespace zurun

@@ -30,6 +30,10 @@ const char *user_fun4(zudll_handle h, const char *argtext, const int *descrf, co
 // Registers the four functions with an instance, each registration checked.
 void register_user_functions(zudll_handle h);
 
+// Makes the variables USER_FUN1 and USER_FUN2 write, so that the checker
+// takes them as the host's.
+void declare_user_variables(zudll_handle h);
+
 }  // namespace zurun
 
 #endif

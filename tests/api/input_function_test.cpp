@@ -108,4 +108,31 @@ TEST(Checker, TakesAnyTextAndCounts) {
   EXPECT_EQ(warnings, 1);
 }
 
+// What the host provides draws no warning: a variable made on the instance,
+// a function registered there, the string library once it is on. The
+// program's own declaration works without an instance.
+TEST(Checker, KnowsTheHostsNames) {
+  const char text[] = "PRINT LIMIT%; LEFT$(\"ab\", 1)\n";
+  std::vector<std::string> found;
+  int errors = -1, warnings = -1;
+  EXPECT_EQ(zudll_check(text, 0, collect, &found, &errors, &warnings), 0);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].substr(0, 8), "1:7 211 ");
+  EXPECT_EQ(found[1].substr(0, 9), "1:15 210 ");
+  Host host;
+  found.clear();
+  EXPECT_EQ(zudll_checkinstance(host.h, text, 0, collect, &found, &errors, &warnings), 0);
+  EXPECT_EQ(found.size(), 2u);
+  ASSERT_EQ(zudll_createvar(host.h, "LIMIT%"), 0);
+  ASSERT_EQ(zudll_openstrings(host.h), 0);
+  found.clear();
+  EXPECT_EQ(zudll_checkinstance(host.h, text, 0, collect, &found, &errors, &warnings), 0);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(warnings, 0);
+  const char declared[] = "REM HOST LIMIT%\nPRINT LIMIT%\n";
+  EXPECT_EQ(zudll_check(declared, 0, nullptr, nullptr, &errors, &warnings), 0);
+  EXPECT_EQ(warnings, 0);
+  EXPECT_EQ(zudll_checkinstance(0, text, 0, nullptr, nullptr, &errors, &warnings), 9);
+}
+
 }  // namespace

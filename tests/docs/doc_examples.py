@@ -16,6 +16,14 @@ so the reference cannot show a program whose result nobody checked.
   doc_examples.py --doc FILE --messages PATH --case errors
       compares the error table with what PATH (a host printing every code and
       its message) prints
+
+With --readme the file is README.md, whose examples are shell sessions: a
+block marked `console` holds commands after "$ " and, after each, exactly
+what it prints. Each block runs in a scratch folder where `examples/` is the
+repository's and both `build/release/zurun/zurun` and `zurun` on PATH are the
+runner under test; every command must succeed. The case `paths` checks that
+the commands of the `sh` blocks (build and install steps, not run here) name
+files of the repository that exist.
 """
 import argparse
 import os
@@ -91,6 +99,61 @@ def run_example(zurun, program, stdin, want, varies, switches):
     return problems
 
 
+def sessions(text):
+    """(name, [(command, expected output)]) for each console block."""
+    found, seen = [], {}
+    for info, body, heading in blocks(text):
+        if info != "console":
+            continue
+        steps = []
+        for line in body.split("\n")[:-1]:
+            if line.startswith("$ "):
+                steps.append([line[2:], ""])
+            elif steps:
+                steps[-1][1] += line + "\n"
+            else:
+                raise SystemExit(f"console block under '{heading}' does not start with '$ '")
+        base = "readme_" + slug(heading)
+        seen[base] = seen.get(base, 0) + 1
+        found.append((f"{base}_{seen[base]}", steps))
+    return found
+
+
+def run_session(zurun, source, steps):
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="tarvo-readme-") as work:
+        os.symlink(os.path.join(source, "examples"), os.path.join(work, "examples"))
+        runner_dir = os.path.join(work, "build", "release", "zurun")
+        os.makedirs(runner_dir)
+        os.symlink(zurun, os.path.join(runner_dir, "zurun"))
+        env = dict(os.environ)
+        env["PATH"] = runner_dir + os.pathsep + env.get("PATH", "")
+        for command, want in steps:
+            proc = subprocess.run(["bash", "-c", command], cwd=work, env=env,
+                                  capture_output=True, timeout=60)
+            got = (proc.stdout + proc.stderr).decode("latin-1")
+            if proc.returncode != 0:
+                problems.append(f"$ {command}\nexit status {proc.returncode}")
+            if got != want:
+                problems.append(f"$ {command}\nexpected {want!r}\ngot      {got!r}")
+    return problems
+
+
+# Files of the repository named in the sh blocks: scripts, examples, docs.
+REPO_PATH = re.compile(r"^(scripts|examples|docs|web|bindings|zulib|zurun|tests)/\S+$")
+
+
+def check_paths(text, source):
+    problems = []
+    for info, body, heading in blocks(text):
+        if info != "sh":
+            continue
+        for word in body.split():
+            if REPO_PATH.match(word) and not os.path.exists(os.path.join(source, word)):
+                problems.append(f"'{heading}': {word} does not exist")
+    return problems
+
+
 # | 57 | "String do not have right quote" | ... |
 ERROR_ROW = re.compile(r'^\|\s*(\d+)\s*\|\s*"(.*)"\s*\|')
 
@@ -122,8 +185,11 @@ def main():
     parser.add_argument("--zurun")
     parser.add_argument("--messages")
     parser.add_argument("--case")
+    parser.add_argument("--readme", action="store_true")
     opts = parser.parse_args()
     text = open(opts.doc, encoding="utf-8").read()
+    if opts.readme:
+        return readme_main(parser, opts, text)
     cases = examples(text)
     if opts.list:
         print("\n".join(["errors"] + [c[0] for c in cases]))
@@ -137,6 +203,25 @@ def main():
         problems = run_example(os.path.abspath(opts.zurun), *case[1:])
         if problems:
             problems.insert(0, "program:\n" + case[1])
+    for p in problems:
+        print(p)
+    print(f"{opts.case}: {'failed' if problems else 'passed'}")
+    return 1 if problems else 0
+
+
+def readme_main(parser, opts, text):
+    cases = sessions(text)
+    if opts.list:
+        print("\n".join(["paths"] + [c[0] for c in cases]))
+        return 0
+    source = os.path.dirname(os.path.abspath(opts.doc))
+    if opts.case == "paths":
+        problems = check_paths(text, source)
+    else:
+        case = next((c for c in cases if c[0] == opts.case), None)
+        if case is None or not opts.zurun:
+            parser.error("need --zurun and a known --case")
+        problems = run_session(os.path.abspath(opts.zurun), source, case[1])
     for p in problems:
         print(p)
     print(f"{opts.case}: {'failed' if problems else 'passed'}")

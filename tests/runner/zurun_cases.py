@@ -320,6 +320,56 @@ CASES = [
          out="BASAS   7\n", err=""),
     dict(name="string_library_off_by_default", args=["-q", "prog.bas"],
          program='LEFT$ = "mine"\nPRINT LEFT$\n', quiet=True, out="mine\n", err=""),
+    # A string-library call without -t: the run's message says how to
+    # switch the library on, and the checker warns unless -t is given.
+    dict(name="string_library_hint", args=["-q", "prog.bas"],
+         program='PRINT LEFT$("hello", 2)\n', quiet=True, status=7,
+         out="", err='prog.bas:1:7: Use variable before definition\n'
+                     'PRINT LEFT$("hello", 2)\n      ^\n'
+                     "hint: LEFT$ is in the string library, which is off: run with zurun -t\n"),
+    dict(name="no_hint_for_other_names", args=["-q", "prog.bas"],
+         program="PRINT LEFTS(1)\n", quiet=True, status=7, out="",
+         err="prog.bas:1:7: Use variable before definition\nPRINT LEFTS(1)\n      ^\n"),
+    dict(name="check_string_library", args=["-c", "prog.bas"],
+         program='PRINT LEFT$("hello", 2)\n', quiet=True,
+         out="prog.bas:1:7: warning: LEFT$ is a function of the string library, which is off: "
+             "without it the call fails with 7; run with zurun -t (a host: "
+             "zudll_openstrings)\n", err=""),
+    dict(name="check_string_library_on", args=["-c", "-t", "prog.bas"],
+         program='PRINT LEFT$("hello", 2)\n', quiet=True, out="", err=""),
+    # A misspelled scalar; a comment declares what the host sets, and the
+    # variables the demonstration functions write are the runner's.
+    dict(name="check_misspelled_variable", args=["-c", "prog.bas"],
+         program="REM HOST LIMIT%\nCOUTN% = COUNT% + 1\nPRINT COUTN% + LIMIT%\n"
+                 "X = USER_FUN1(1)\nPRINT VARFORUSERFUN1\n", quiet=True,
+         out="prog.bas:2:10: warning: COUNT% is read but assigned nowhere in the program, so "
+             "reading it fails with 7 (a misspelling?); a variable the host sets is declared "
+             "with REM HOST COUNT%\n", err=""),
+    # An apostrophe in a REM that a later quote closes: the load fails at
+    # the later line, the warning is at the REM's.
+    dict(name="check_rem_apostrophe", args=["-c", "prog.bas"],
+         program="REM it's here\nPRINT 1\nPRINT \"don't stop\"\n", quiet=True, status=106,
+         out="prog.bas:1:7: warning: this string, opened in a REM, runs on to line 3: the words "
+             "of a REM are read as program text, and an apostrophe or a quote in them opens a "
+             "string; rewrite or remove it\n"
+             "prog.bas:3:18: error: String do not have right quote\n", err=""),
+    # Values typed on one line: what one INPUT leaves, the next reads.
+    dict(name="input_values_on_one_line", args=["-q", "prog.bas"],
+         program="INPUT A\nPRINT A\nINPUT B\nPRINT B\n", stdin="1 2\n", quiet=True,
+         out="1\n2\n", err=""),
+    # Switches: the attached form stays the only one, unknown letters stay
+    # ignored, and standard error says so.
+    dict(name="switch_value_given_apart", args=["-q", "-o", "out.txt", "prog.bas"],
+         program="PRINT 1\n", quiet=True, status=100, out="",
+         err="zurun: -o takes its file attached: -oout.txt\n"
+             "zurun: cannot read program file out.txt: No such file or directory\n"),
+    dict(name="switch_number_given_apart", args=["-q", "-l", "1000", "prog.bas"],
+         program="PRINT 1\n", quiet=True, status=105, out="",
+         err="zurun: -l takes its number attached: -l1000\n"
+             "zurun: -l takes a number of statements (0 for no limit), not \"\"\n"),
+    dict(name="switch_unknown_ignored", args=["-q", "-x", "prog.bas"],
+         program="PRINT 1\n", quiet=True, out="1\n",
+         err="zurun: -x is not a switch of zurun; ignored (-? lists them)\n"),
 ]
 
 TIME_LINE = re.compile(r"\n(Start|Stop) time=(\d+):(\d+):(\d+)")

@@ -266,9 +266,20 @@ TEST_P(ProgramTest, CheckerFindings) {
   std::string text = read_file(program);
   std::vector<std::string> found;
   int errors = -1, warnings = -1;
-  ASSERT_EQ(zudll_check(text.data(), static_cast<int>(text.size()), note_finding, &found, &errors,
-                        &warnings),
-            0);
+  if (e.strings != 0) {
+    // The string library on, as the run has it: checked against the instance.
+    zudll_handle h = zudll_create();
+    ASSERT_EQ(zudll_openstrings(h), 0);
+    ASSERT_EQ(zudll_checkinstance(h, text.data(), static_cast<int>(text.size()), note_finding,
+                                  &found, &errors, &warnings),
+              0);
+    int deleted = 0;
+    zudll_delete(h, &deleted);
+  } else {
+    ASSERT_EQ(zudll_check(text.data(), static_cast<int>(text.size()), note_finding, &found,
+                          &errors, &warnings),
+              0);
+  }
   EXPECT_EQ(found, e.findings);
   EXPECT_EQ(errors + warnings, static_cast<int>(found.size()));
   EXPECT_EQ(errors > 0, e.load_error != 0);

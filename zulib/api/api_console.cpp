@@ -17,7 +17,10 @@ std::size_t input_length(const char *text, int size) {
   return size > 0 ? static_cast<std::size_t>(size) : std::strlen(text);
 }
 
-void attach_console_input(zu_tarvo &t, std::istream *s) { t.input_lexer.attach(s); }
+void attach_console_input(zu_tarvo &t, std::istream *s) {
+  t.input_lexer.attach(s);
+  t.input_begun = false;
+}
 
 // What the console held for the output it is leaving is written out first:
 // the line begun for an output function, the console file's buffer. False

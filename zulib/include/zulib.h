@@ -1027,7 +1027,15 @@ enum zu_check_code {
   ZU_W_REM_WORDS = 207,        /* words in a REM that fail the load (AHL'S, ...) */
   ZU_W_FOREIGN = 208,          /* DEF, WHILE and other BASICs' statements, a
                                   lower-case keyword, ':' between statements */
-  ZU_W_ELSE_SINGLE_LINE = 209  /* ELSE after a single-line IF */
+  ZU_W_ELSE_SINGLE_LINE = 209, /* ELSE after a single-line IF */
+  ZU_W_STRING_LIBRARY = 210,   /* MID$(...) and the other string-library
+                                  functions called while the library is off */
+  ZU_W_NEVER_ASSIGNED = 211    /* a scalar the program reads but assigns
+                                  nowhere (INPUT and READ assign), which is
+                                  not the host's: a misspelling, most often.
+                                  A program declares the variables its host
+                                  sets with a comment line REM HOST A%, B$;
+                                  a host checks with zudll_checkinstance */
 };
 
 /* Called once per finding, in the order of their places: `line` and
@@ -1045,10 +1053,21 @@ typedef void (*zudll_checkfn)(void *userdata, int line, int column, int code, co
  * runs, no file is touched. *errors and *warnings receive the counts.
  * The warnings come from each line's lexemes read on their own, by the
  * load's rules: a string that runs over a line end is not followed into the
- * next line, and host functions are not known. Warnings never count as
- * errors. Returns 0, or 11 when memory is exhausted (counts untouched). */
+ * next line (but a string opened in a REM is), and host functions are not
+ * known. Warnings never count as errors. Returns 0, or 11 when memory is
+ * exhausted (counts untouched). */
 ZULIB_API int zudll_check(const char *text, int length, zudll_checkfn fn, void *userdata,
                           int *errors, int *warnings);
+
+/* The same check against what instance h provides, for a host that checks
+ * the program it is about to load: the host functions registered on h (the
+ * string library's too, once zudll_openstrings ran) are known functions,
+ * and the variables and arrays that exist on h (made with zudll_createvar,
+ * zudll_createarray or a zudll_writevar call) may be read by the program
+ * without assigning them. Nothing of h changes. Returns 0, 9 for an unknown
+ * handle, or 11 when memory is exhausted. */
+ZULIB_API int zudll_checkinstance(zudll_handle h, const char *text, int length, zudll_checkfn fn,
+                                  void *userdata, int *errors, int *warnings);
 
 /* ---- The string library ------------------------------------------------- */
 

@@ -157,6 +157,19 @@ void compile_print(zu_lex &lex, zu_formbuilder &b) {
 // A channel is read through a reader of its own on the file's stream; the
 // reader takes characters straight from the stream buffer and only peeks
 // past the last one it consumes, so the file stays exactly past them.
+// One rule for every INPUT, console or channel: a value ends where its
+// expression ends, one "," or line end after it is passed over, and what is
+// left on the line (`1 2`: the 2) is the next value, for this INPUT or the
+// next one; a value is never dropped between two INPUTs.
+namespace {
+
+bool leaves_value(const zu_lex &source) {
+  const int k = source.kind();
+  return k != LK_COMMA && k != LK_EOL && k != LK_EOT;
+}
+
+}  // namespace
+
 void stmt_input(zu_lex &lex) {
   zu_tarvo &t = *interp_of(lex);
   if (lex.next() == LK_HASH) {
@@ -164,9 +177,20 @@ void stmt_input(zu_lex &lex) {
     zu_lex source(&f.stream, &t, &t);
     source.next();
     read_into_variables(lex, source);
+    // The reader consumed the value after the last one it assigned: the
+    // file goes back to its start, so that the next INPUT # reads it.
+    // Reading that value to its end may have met the end of the file.
+    if (leaves_value(source) && !f.stream.bad()) {
+      f.stream.clear();
+      f.stream.seekg(source.lexeme_start());
+    }
     return;
   }
-  t.input_lexer.next();
+  // The first INPUT from a source reads its first lexeme; a later one
+  // passes over the separator the last one stopped on, and starts at a
+  // value it left unread.
+  if (!t.input_begun || !leaves_value(t.input_lexer)) t.input_lexer.next();
+  t.input_begun = true;
   // An input that ends early leaves the remaining variables as they were.
   read_into_variables(lex, t.input_lexer);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -104,10 +105,20 @@ std::vector<std::string> split_lines(const char *text, std::size_t size) {
   return lines;
 }
 
+// Words that statements recognise by their text alone; never variables.
+bool is_statement_word(const std::string &w) {
+  return w == "THEN" || w == "TO" || w == "STEP" || w == "AS" || w == "FILE" || w == "OUTPUT";
+}
+
 class checker {
  public:
-  // `failed_line`: where the load failed, 0 when it did not.
-  checker(std::vector<zu_finding> &out, int failed_line) : out_(out), failed_line_(failed_line) {}
+  // `rem_checked_to`: the last line up to which the whole text was read as
+  // the load reads it, so that a failing REM there is already judged.
+  // `in_strings`: the lines a string of an earlier line runs into, whose
+  // words are no names.
+  checker(std::vector<zu_finding> &out, int rem_checked_to, const zu_host_names &host,
+          const std::set<int> &in_strings)
+      : out_(out), rem_checked_to_(rem_checked_to), host_(host), in_strings_(in_strings) {}
 
   void line(zu_tarvo &scratch, int number, const scanned_line &s) {
     const std::vector<lexeme> &x = s.lexemes;
@@ -120,6 +131,8 @@ class checker {
       else labels_.insert(x[0].text);
       i = 1;
     }
+    statement_.clear();
+    open_for_ = channel_ = in_condition_ = false;
     bool statement_start = true;
     bool in_print = false;
     bool single_line_if = false;
@@ -128,10 +141,13 @@ class checker {
       const lexeme &l = x[i];
       const lexeme *after = i + 1 < x.size() ? &x[i + 1] : nullptr;
       if (l.kind == LK_KEYWORD && (l.text == "REM" || l.text == "DATA")) {
-        // A comment that fails alone may be fine in the whole text (two
-        // apostrophes on two lines make one string): only the load says.
-        if (l.text == "REM" && s.failure != 0 && failed_line_ != 0 && number >= failed_line_)
-          rem_failure(number, s);
+        // Up to where the whole text was read its REMs are judged already;
+        // past a failure of the load, a REM that fails alone is reported
+        // too, so that one check shows every such comment.
+        if (l.text == "REM" && s.failure != 0 && number > rem_checked_to_) rem_failure(number, s);
+        if (l.text == "REM" && after != nullptr && after->text == "HOST")
+          for (std::size_t j = i + 2; j < x.size(); ++j)
+            if (is_name(x[j].kind)) declared_.insert(x[j].text);
         return;  // the rest of the line is a comment or DATA items
       }
       if (statement_start) foreign(scratch, number, l, after);
@@ -141,8 +157,19 @@ class checker {
              "':' does not separate statements: write the next statement after a blank, "
              "or on a line of its own");
       }
+      const bool starts = statement_start;
       statement_start = false;
       if (l.kind == LK_KEYWORD) {
+        // OPEN's own FOR and INPUT are words of the OPEN.
+        if (statement_ == "OPEN" && (l.text == "FOR" || (l.text == "INPUT" && open_for_))) {
+          open_for_ = l.text == "FOR";
+          continue;
+        }
+        statement_ = l.text;
+        open_for_ = false;
+        channel_ =
+            (l.text == "INPUT" || l.text == "PRINT") && after != nullptr && after->kind == LK_HASH;
+        in_condition_ = l.text == "IF";
         in_print = l.text == "PRINT";
         depth = 0;
         if (l.text == "IF") {
@@ -167,7 +194,12 @@ class checker {
       }
       if (l.kind == LK_LPAREN) ++depth;
       if (l.kind == LK_RPAREN && depth > 0) --depth;
+      if (l.kind == LK_COMMA && depth == 0) channel_ = false;
+      if (is_name(l.kind) && l.kind != LK_FUNC && in_strings_.count(number) == 0)
+        name_use(number, l, after, i > 0 ? &x[i - 1] : nullptr, starts, depth);
       if (l.text == "THEN" && is_name(l.kind)) {
+        in_condition_ = false;
+        statement_ = "";
         in_print = false;
         if (after == nullptr) {
           open_ifs_.push_back({number, if_column_});
@@ -183,6 +215,7 @@ class checker {
       }
       if (in_print && depth == 0 && is_name(l.kind) && after != nullptr && after->kind == LK_EQ &&
           i > 0 && ends_item(x[i - 1].kind)) {
+        declared_.insert(l.text);  // one warning says it
         warn(number, l.column, W_PRINT_RUNS_ON,
              "PRINT goes on over " + l.text +
                  ", which looks like the start of an assignment: put it on a line of its own");
@@ -192,6 +225,15 @@ class checker {
   }
 
   void finish() {
+    for (const auto &[name, at] : reads_) {
+      if (assigned_.count(name) != 0 || declared_.count(name) != 0) continue;
+      if (host_.variable && host_.variable(name)) continue;
+      warn(at.line, at.column, W_NEVER_ASSIGNED,
+           name +
+               " is read but assigned nowhere in the program, so reading it fails with 7 "
+               "(a misspelling?); a variable the host sets is declared with REM HOST " +
+               name);
+    }
     for (const open_if &o : open_ifs_)
       warn(o.line, o.column, W_NO_ENDIF, "this block IF (THEN ends its line) has no ENDIF");
     for (const jump &j : jumps_)
@@ -215,6 +257,52 @@ class checker {
            kind == LK_RPAREN || is_name(kind);
   }
 
+  // One use of a name: an array or a function call when "(" follows, a
+  // scalar assigned or read otherwise.
+  void name_use(int number, const lexeme &l, const lexeme *after, const lexeme *before, bool starts,
+                int depth) {
+    if (is_statement_word(l.text)) return;
+    if (after != nullptr && after->kind == LK_LPAREN) {
+      library_call(number, l);
+      return;
+    }
+    if (statement_ == "NEXT") return;  // a counter, assigned by its FOR
+    bool assigned = false;
+    // The "," after INPUT's channel is optional: a name right after the
+    // channel's value begins the list.
+    if (channel_ && depth == 0 && before != nullptr && before->kind != LK_HASH &&
+        ends_item(before->kind))
+      channel_ = false;
+    if ((statement_ == "INPUT" || statement_ == "READ") && depth == 0) {
+      assigned = !channel_;
+    } else if (after != nullptr && after->kind == LK_EQ && depth == 0 && !in_condition_ &&
+               statement_ != "PRINT") {
+      // A statement begins here: at the start, after LET or FOR, or after
+      // the value of an assignment before it on the line.
+      const bool after_keyword = before != nullptr && before->kind == LK_KEYWORD &&
+                                 (before->text == "LET" || before->text == "FOR");
+      assigned = starts || after_keyword ||
+                 (before != nullptr && ends_item(before->kind) && statement_ != "FOR");
+    }
+    if (assigned) {
+      assigned_.insert(l.text);
+      if (statement_ != "INPUT" && statement_ != "READ" && statement_ != "FOR") statement_ = "";
+    } else {
+      reads_.emplace(l.text, place{number, l.column});
+    }
+  }
+
+  // A name of the string library called while it is off fails with 7.
+  void library_call(int number, const lexeme &l) {
+    if (!host_.library || !host_.library(l.text)) return;
+    if (host_.function && host_.function(l.text)) return;
+    if (!library_named_.insert(l.text).second) return;
+    warn(number, l.column, W_STRING_LIBRARY,
+         l.text +
+             " is a function of the string library, which is off: without it the call fails "
+             "with 7; run with zurun -t (a host: zudll_openstrings)");
+  }
+
   void warn(int line, int column, int code, std::string message) {
     out_.push_back({line, column, code, std::move(message)});
   }
@@ -230,16 +318,33 @@ class checker {
   void foreign(zu_tarvo &scratch, int number, const lexeme &l, const lexeme *after) {
     if (l.kind != LK_NEWNAME || (after != nullptr && after->kind == LK_EQ)) return;
     if (is_foreign(l.text)) {
+      declared_.insert(l.text);  // one warning says it
       warn(number, l.column, W_FOREIGN,
            l.text + " is not a Tarvo statement: see \"Coming from another BASIC\"");
     } else if (upper(l.text) != l.text && is_keyword_text(scratch, upper(l.text))) {
+      declared_.insert(l.text);
       warn(number, l.column, W_FOREIGN,
            "keywords are upper case: " + l.text + " is a name; write " + upper(l.text));
     }
   }
 
+  struct place {
+    int line;
+    int column;
+  };
+
   std::vector<zu_finding> &out_;
-  int failed_line_;
+  int rem_checked_to_;
+  const zu_host_names &host_;
+  const std::set<int> &in_strings_;
+  std::string statement_;               // the keyword of the statement being read
+  bool open_for_ = false;               // OPEN has read its FOR: INPUT is its mode
+  bool channel_ = false;                // in the channel number of INPUT # or PRINT #
+  bool in_condition_ = false;           // between IF and THEN
+  std::map<std::string, place> reads_;  // each scalar read, at its first read
+  std::set<std::string> assigned_;
+  std::set<std::string> declared_;  // named by REM HOST
+  std::set<std::string> library_named_;
   std::set<std::string> labels_;
   std::vector<jump> jumps_;
   std::vector<open_if> open_ifs_;
@@ -247,9 +352,86 @@ class checker {
   bool colon_seen_ = false;
 };
 
+// The offset where each line begins, lines counted as split_lines does.
+std::vector<std::size_t> line_starts(const char *text, std::size_t size) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 0; i < size; ++i) {
+    char c = text[i];
+    if (c != '\n' && c != '\r') continue;
+    char partner = c == '\n' ? '\r' : '\n';
+    if (i + 1 < size && text[i + 1] == partner) ++i;
+    starts.push_back(i + 1);
+  }
+  return starts;
+}
+
+// Reads the whole text as the load reads it, one lexeme after another
+// across the lines, and reports what a REM's words do there: an apostrophe
+// that opens a string running on past the REM's line (it swallows the lines
+// up to the next quote, and the load often fails only there), or a failure
+// inside the REM. Returns the last line read, up to the load's failure.
+int whole_text_rems(zu_tarvo &scratch, const char *text, std::size_t size,
+                    std::vector<zu_finding> &out, std::set<int> &in_strings) {
+  const std::vector<std::size_t> starts = line_starts(text, size);
+  auto place_of = [&](std::streamoff offset) {
+    std::size_t at = static_cast<std::size_t>(std::max<std::streamoff>(offset, 0));
+    while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\f')) ++at;
+    std::size_t line = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) -
+                                                starts.begin());
+    return std::pair<int, int>(static_cast<int>(line), static_cast<int>(at - starts[line - 1]) + 1);
+  };
+  // A line that is a comment from its start: REM is its first word.
+  auto is_comment_line = [&](int n) {
+    std::size_t at = starts[static_cast<std::size_t>(n - 1)];
+    while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\f')) ++at;
+    return size - at >= 3 && std::memcmp(text + at, "REM", 3) == 0 &&
+           (size - at == 3 || !std::isalnum(static_cast<unsigned char>(text[at + 3])));
+  };
+  const std::string advice =
+      ": the words of a REM are read as program text, and an apostrophe or a quote in them "
+      "opens a string; rewrite or remove it";
+  zu_memistream stream(text, size);
+  zu_lex lex(&stream, &scratch, &scratch);
+  int rem_line = 0;
+  int line = 1;
+  try {
+    for (;;) {
+      int k = lex.next();
+      if (k == LK_EOT) return static_cast<int>(starts.size());
+      auto [first, column] = place_of(lex.lexeme_start());
+      line = first;
+      if (k == LK_KEYWORD && lex.is("REM")) rem_line = first;
+      if (k != LK_STRING) continue;
+      int last = place_of(static_cast<std::streamoff>(lex.tell()) - 1).first;
+      for (int n = first + 1; n <= last; ++n) in_strings.insert(n);
+      if (first != rem_line) continue;
+      // Comment lines swallowed whole are harmless: the REM's line is
+      // skipped to the end of the line where the string closes.
+      bool swallows_code = false;
+      for (int n = first + 1; n <= last; ++n) swallows_code |= !is_comment_line(n);
+      if (swallows_code)
+        out.push_back(
+            {first, column, W_REM_WORDS,
+             "this string, opened in a REM, runs on to line " + std::to_string(last) + advice});
+    }
+  } catch (const zu_err &e) {
+    auto [first, column] = place_of(lex.lexeme_start());
+    if (first == rem_line)
+      out.push_back({first, column, W_REM_WORDS,
+                     std::string("the words of a REM are read as program text, and these fail "
+                                 "the load (") +
+                         error_message(e.code()) +
+                         "): an apostrophe opens a string, \"...\" is a number with two "
+                         "points; rewrite or remove them"});
+    return first;
+  }
+  return line;
+}
+
 }  // namespace
 
-std::vector<zu_finding> check_program(const char *text, std::size_t size) {
+std::vector<zu_finding> check_program(const char *text, std::size_t size,
+                                      const zu_host_names &host) {
   std::vector<zu_finding> findings;
   if (text == nullptr) size = 0;
   // The load of an interpreter of its own finds exactly the errors a real
@@ -266,7 +448,10 @@ std::vector<zu_finding> check_program(const char *text, std::size_t size) {
     }
     scratch.load(nullptr, true);
   }
-  checker c(findings, findings.empty() ? 0 : findings.front().line);
+  std::set<int> in_strings;
+  const int rems_read_to =
+      whole_text_rems(scratch, size > 0 ? text : "", size, findings, in_strings);
+  checker c(findings, rems_read_to, host, in_strings);
   std::vector<std::string> lines = split_lines(size > 0 ? text : "", size);
   for (std::size_t i = 0; i < lines.size(); ++i)
     c.line(scratch, static_cast<int>(i + 1), scan_line(scratch, lines[i]));

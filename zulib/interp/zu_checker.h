@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ enum check_warning : int {
   W_REM_WORDS = 207,         // a comment whose words fail the load
   W_FOREIGN = 208,           // DEF, WHILE, ':' and other BASICs' words
   W_ELSE_SINGLE_LINE = 209,  // ELSE after a single-line IF
+  W_STRING_LIBRARY = 210,    // LEFT$(...) while the string library is off
+  W_NEVER_ASSIGNED = 211,    // a scalar read but assigned nowhere
 };
 
 struct zu_finding {
@@ -28,8 +31,20 @@ struct zu_finding {
   std::string message;
 };
 
+// What the program's host provides, so that using it draws no warning.
+// Each test is optional (empty: nothing of the kind).
+struct zu_host_names {
+  // A function the host registered (the string library's, once it is on).
+  std::function<bool(const std::string &)> function;
+  // A variable or array the host made, which the program may read unassigned.
+  std::function<bool(const std::string &)> variable;
+  // A name of the string library, whether or not it is on.
+  std::function<bool(const std::string &)> library;
+};
+
 // The findings for `size` bytes of program text, in the order of their
 // places. Any bytes are accepted; raises only when memory runs out.
-std::vector<zu_finding> check_program(const char *text, std::size_t size);
+std::vector<zu_finding> check_program(const char *text, std::size_t size,
+                                      const zu_host_names &host = {});
 
 }  // namespace zu

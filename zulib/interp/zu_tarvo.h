@@ -112,6 +112,8 @@ class zu_tarvo : public zu_names, public zu_keywords {
   zu_subcalls subcalls;
   zu_lex program_lexer;
   zu_lex input_lexer;
+  // False until an INPUT has read from the console source now attached.
+  bool input_begun = false;
   zu_lex data_lexer;
   std::ostream *output_stream = nullptr;
   std::unique_ptr<std::stringstream> data_text;

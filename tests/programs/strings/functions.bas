@@ -21,4 +21,5 @@ CLOSE #1
 OPEN "t.txt" FOR INPUT AS FILE #1
 INPUT #1, L$
 CLOSE #1
+KILL "t.txt"
 PRINT "["; L$; "]"
