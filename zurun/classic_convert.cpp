@@ -40,7 +40,8 @@ std::vector<std::string> data_items(const std::string &raw) {
 
 }  // namespace
 
-bool converter::run(const std::string &listing, std::string &tarvo, std::vector<problem> &problems) {
+bool converter::run(const std::string &listing, std::string &tarvo,
+                    std::vector<problem> &problems) {
   // The numbered lines, in the order of their numbers.
   std::vector<listing_line> lines;
   std::size_t start = 0;
@@ -60,19 +61,22 @@ bool converter::run(const std::string &listing, std::string &tarvo, std::vector<
     std::size_t end = first;
     while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
     if (end == first || end - first > 6) {
-      problems.push_back({file_line, static_cast<int>(first) + 1,
-                          end == first ? "a line without a line number" : "a line number above 999999"});
+      problems.push_back(
+          {file_line, static_cast<int>(first) + 1,
+           end == first ? "a line without a line number" : "a line number above 999999"});
       continue;
     }
     listing_line l{std::stol(text.substr(first, end - first)), file_line, text, end};
     lines.push_back(l);
     if (stop == listing.size()) break;
   }
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const listing_line &a, const listing_line &b) { return a.number < b.number; });
+  std::stable_sort(lines.begin(), lines.end(), [](const listing_line &a, const listing_line &b) {
+    return a.number < b.number;
+  });
   for (std::size_t i = 1; i < lines.size(); ++i)
     if (lines[i].number == lines[i - 1].number)
-      problems.push_back({lines[i].file_line, 1, "line " + std::to_string(lines[i].number) + " appears twice"});
+      problems.push_back(
+          {lines[i].file_line, 1, "line " + std::to_string(lines[i].number) + " appears twice"});
 
   // First DEF FN and DATA, which act wherever they stand.
   scanning_ = true;
@@ -85,7 +89,8 @@ bool converter::run(const std::string &listing, std::string &tarvo, std::vector<
       for (; peek().kind != token::end; take()) {
         if (peek().kind == token::keyword && peek().text == "DATA") {
           take();
-          for (const std::string &item : data_items(peek().text)) data_.push_back(item);
+          for (const std::string &item : data_items(peek().text))
+            data_.push_back({item, problem{l.file_line, peek().column, ""}});
         } else if (peek().kind == token::keyword && peek().text == "DEF") {
           const token at = take();
           define_function(at);
@@ -141,10 +146,12 @@ bool converter::run(const std::string &listing, std::string &tarvo, std::vector<
   for (std::size_t i = 0; i < data_.size(); i += 16) {
     std::string line = "CDATA(";
     for (std::size_t k = i; k < data_.size() && k < i + 16; ++k) {
-      const std::string &item = data_[k];
+      const std::string &item = data_[k].first;
       const char quote = item.find('"') == std::string::npos ? '"' : '\'';
       if (item.find(quote) != std::string::npos) {
-        problems.push_back({0, 0, "a DATA item with both kinds of quote: " + item});
+        problem p = data_[k].second;
+        p.message = "a DATA item with both kinds of quote: " + item;
+        problems.push_back(p);
         return false;
       }
       line += (k > i ? ", " : "") + std::string(1, quote) + item + quote;
@@ -160,7 +167,8 @@ bool converter::run(const std::string &listing, std::string &tarvo, std::vector<
       const std::string name = line.substr(1);
       const std::vector<int> &labels = for_labels_[name];
       for (std::size_t k = 0; k < labels.size(); ++k)
-        tarvo += "IF ZF_" + name + " = " + std::to_string(k + 1) + ".0 THEN GOTO " + std::to_string(labels[k]) + "\n";
+        tarvo += "IF ZF_" + name + " = " + std::to_string(k + 1) + ".0 THEN GOTO " +
+                 std::to_string(labels[k]) + "\n";
       continue;
     }
     tarvo += line + "\n";

@@ -57,7 +57,8 @@ std::string float_literal(const std::string &classic) {
   int shift = std::atoi(classic.c_str() + e + 1);
   std::size_t point = mantissa.find('.');
   if (point == std::string::npos) point = mantissa.size();
-  std::string digits = mantissa.substr(0, point) + (point < mantissa.size() ? mantissa.substr(point + 1) : "");
+  std::string digits =
+      mantissa.substr(0, point) + (point < mantissa.size() ? mantissa.substr(point + 1) : "");
   long long at = static_cast<long long>(point) + shift;  // the point's place in digits
   if (at <= 0) {
     digits = std::string(static_cast<std::size_t>(-at) + 1, '0') + digits;
@@ -65,7 +66,8 @@ std::string float_literal(const std::string &classic) {
   }
   if (at >= static_cast<long long>(digits.size()))
     digits += std::string(static_cast<std::size_t>(at) - digits.size() + 1, '0');
-  std::string out = digits.substr(0, static_cast<std::size_t>(at)) + "." + digits.substr(static_cast<std::size_t>(at));
+  std::string out = digits.substr(0, static_cast<std::size_t>(at)) + "." +
+                    digits.substr(static_cast<std::size_t>(at));
   while (out.size() > 1 && out[0] == '0' && out[1] != '.') out.erase(0, 1);
   return out;
 }
@@ -81,18 +83,30 @@ struct function_form {
 };
 
 const function_form kFunctions[] = {
-    {"SGN", "n", false, "(SGN%($1) + 0.0)"},  {"INT", "n", false, "CINT($1)"},
-    {"ABS", "n", false, "ABS($1)"},           {"SQR", "n", false, "SQR($1)"},
-    {"LOG", "n", false, "LOG($1)"},           {"EXP", "n", false, "EXP($1)"},
-    {"COS", "n", false, "COS($1)"},           {"SIN", "n", false, "SIN($1)"},
-    {"TAN", "n", false, "CTAN($1)"},          {"ATN", "n", false, "ATN($1)"},
-    {"RND", "n", false, "CRND($1)"},          {"LEN", "s", false, "(LEN%($1) + 0.0)"},
-    {"VAL", "s", false, "CVAL($1)"},          {"ASC", "s", false, "(ASC%($1) + 0.0)"},
-    {"POS", "n", false, "CPOS()"},            {"STR$", "n", true, "CSTR$($1)"},
-    {"CHR$", "n", true, "CHR$($1)"},          {"LEFT$", "sn", true, "LEFT$($1, $2)"},
-    {"RIGHT$", "sn", true, "RIGHT$($1, $2)"}, {"MID$", "sn", true, "MID$($1, $2)"},
-    {"MID$", "snn", true, "MID$($1, $2, $3)"}, {"SPACE$", "n", true, "SPACE$($1)"},
-    {"STRING$", "nn", true, "STRING$($1, $2)"}, {"STRING$", "ns", true, "STRING$($1, $2)"},
+    {"SGN", "n", false, "(SGN%($1) + 0.0)"},
+    {"INT", "n", false, "CINT($1)"},
+    {"ABS", "n", false, "ABS($1)"},
+    {"SQR", "n", false, "SQR($1)"},
+    {"LOG", "n", false, "LOG($1)"},
+    {"EXP", "n", false, "EXP($1)"},
+    {"COS", "n", false, "COS($1)"},
+    {"SIN", "n", false, "SIN($1)"},
+    {"TAN", "n", false, "CTAN($1)"},
+    {"ATN", "n", false, "ATN($1)"},
+    {"RND", "n", false, "CRND($1)"},
+    {"LEN", "s", false, "(LEN%($1) + 0.0)"},
+    {"VAL", "s", false, "CVAL($1)"},
+    {"ASC", "s", false, "(ASC%($1) + 0.0)"},
+    {"POS", "n", false, "CPOS()"},
+    {"STR$", "n", true, "CSTR$($1)"},
+    {"CHR$", "n", true, "CHR$($1)"},
+    {"LEFT$", "sn", true, "LEFT$($1, $2)"},
+    {"RIGHT$", "sn", true, "RIGHT$($1, $2)"},
+    {"MID$", "sn", true, "MID$($1, $2)"},
+    {"MID$", "snn", true, "MID$($1, $2, $3)"},
+    {"SPACE$", "n", true, "SPACE$($1)"},
+    {"STRING$", "nn", true, "STRING$($1, $2)"},
+    {"STRING$", "ns", true, "STRING$($1, $2)"},
     {"INSTR", "ss", false, "(INSTR%($1, $2) + 0.0)"},
     {"INSTR", "nss", false, "(INSTR%($2, $3, $1) + 0.0)"},
 };
@@ -225,7 +239,8 @@ expr converter::primary() {
       refuse(t, "a value is missing here");
     case token::name: {
       if (t.text.back() == '%')
-        refuse(t, "integer variables (" + t.text + ") are not converted: classic dialects differ in how they round them");
+        refuse(t, "integer variables (" + t.text +
+                      ") are not converted: classic dialects differ in how they round them");
       const bool is_string = t.text.back() == '$';
       if (peek().kind == token::op && peek().text == "(") {
         std::vector<expr> idx = arguments();
@@ -233,7 +248,8 @@ expr converter::primary() {
         const std::string name = array_name(t.text, is_string);
         auto found = arrays_.find(name);
         if (found == arrays_.end()) arrays_[name] = idx.size();
-        else if (found->second != idx.size()) refuse(t, "the array " + t.text + " is used with different numbers of indices");
+        else if (found->second != idx.size())
+          refuse(t, "the array " + t.text + " is used with different numbers of indices");
         return node(expr::element, is_string, name, idx, t.column);
       }
       const std::string name = scalar_name(t.text, is_string);
@@ -250,7 +266,8 @@ expr converter::primary() {
     }
     case token::keyword:
       if (t.text == "FN") return user_call(t);
-      if (t.text == "TAB(" || t.text == "SPC(") refuse(t, t.text + ") is converted only as an item of PRINT");
+      if (t.text == "TAB(" || t.text == "SPC(")
+        refuse(t, t.text + ") is converted only as an item of PRINT");
       return function_call(t);
     default: break;
   }
@@ -272,7 +289,8 @@ expr converter::function_call(const token &name) {
     const std::string kinds = f.args;
     if (kinds.size() != args.size()) continue;
     bool fits = true;
-    for (std::size_t i = 0; i < kinds.size(); ++i) fits = fits && args[i].is_string == (kinds[i] == 's');
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+      fits = fits && args[i].is_string == (kinds[i] == 's');
     if (!fits) continue;
     expr e = node(expr::call, f.result_string, f.tarvo, args, name.column);
     e.has_random = e.has_random || name.text == "RND";
@@ -293,7 +311,8 @@ expr converter::user_call(const token &fn) {
   if (found == functions_.end()) refuse(name, "FN" + name.text + " has no DEF");
   std::vector<expr> args = arguments();
   const user_function &f = found->second;
-  if (args.size() != f.params.size()) refuse(name, "FN" + name.text + " takes " + std::to_string(f.params.size()) + " argument(s)");
+  if (args.size() != f.params.size())
+    refuse(name, "FN" + name.text + " takes " + std::to_string(f.params.size()) + " argument(s)");
   if (frames_.size() > 16) refuse(fn, "FN" + name.text + " calls itself");
   std::map<std::string, std::pair<expr, int>> frame;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -308,19 +327,21 @@ expr converter::user_call(const token &fn) {
   expr body;
   try {
     body = expression();
-    if (peek().kind != token::end) refuse(peek(), "the DEF of FN" + name.text + " has more after its expression");
+    if (peek().kind != token::end)
+      refuse(peek(), "the DEF of FN" + name.text + " has more after its expression");
   } catch (refusal &r) {
     frames_.pop_back();
     toks_ = std::move(saved);
     pos_ = saved_pos;
     r.column = fn.column;
-    r.message = "in FN" + name.text + ": " + r.message;
+    if (r.message.rfind("in FN", 0) != 0) r.message = cat("in FN", name.text, ": ", r.message);
     throw;
   }
   frames_.pop_back();
   toks_ = std::move(saved);
   pos_ = saved_pos;
-  if (body.is_string != is_string) refuse(name, "FN" + name.text + " gives a value of the other kind");
+  if (body.is_string != is_string)
+    refuse(name, "FN" + name.text + " gives a value of the other kind");
   return body;
 }
 
@@ -399,7 +420,8 @@ namespace {
 std::string fill(std::string form, const std::vector<std::string> &args) {
   for (std::size_t i = args.size(); i-- > 0;) {
     const std::string mark = cat("$", std::to_string(i + 1));
-    for (std::size_t at = form.find(mark); at != std::string::npos; at = form.find(mark, at + args[i].size()))
+    for (std::size_t at = form.find(mark); at != std::string::npos;
+         at = form.find(mark, at + args[i].size()))
       form.replace(at, mark.size(), args[i]);
   }
   return form;
@@ -418,7 +440,8 @@ std::string converter::numeric(const expr &e) {
       return fill(e.text, args);
     }
     case expr::unary: return cat("(-", numeric(e.kids[0]), ")");
-    case expr::binary: return cat("(", numeric(e.kids[0]), " ", e.text, " ", numeric(e.kids[1]), ")");
+    case expr::binary:
+      return cat("(", numeric(e.kids[0]), " ", e.text, " ", numeric(e.kids[1]), ")");
     default: break;
   }
   throw refusal{e.column, std::string(e.kind == expr::compare ? "a comparison" : "AND, OR or NOT") +

@@ -13,17 +13,16 @@ namespace {
 // refused by name rather than read as variables. The longest one that
 // starts at a place wins.
 const char *const kKeywords[] = {
-    "END",     "FOR",     "NEXT",   "DATA",   "INPUT",  "DIM",    "READ",   "LET",
-    "GOTO",    "GO",      "RUN",    "IF",     "RESTORE", "GOSUB", "RETURN", "REM",
-    "STOP",    "ON",      "NULL",   "WAIT",   "LOAD",   "SAVE",   "DEF",    "POKE",
-    "PRINT",   "CONT",    "LIST",   "CLEAR",  "NEW",    "TAB(",   "TO",     "FN",
-    "SPC(",    "THEN",    "NOT",    "STEP",   "AND",    "OR",     "SGN",    "INT",
-    "ABS",     "USR",     "FRE",    "POS",    "SQR",    "RND",    "LOG",    "EXP",
-    "COS",     "SIN",     "TAN",    "ATN",    "PEEK",   "LEN",    "STR$",   "VAL",
-    "ASC",     "CHR$",    "LEFT$",  "RIGHT$", "MID$",   "ELSE",   "RANDOMIZE", "SUB",
-    "INSTR",   "SPACE$",  "STRING$", "CLS",   "GET",    "INKEY$", "USING",  "MOD",
-    "WHILE",   "WEND",    "CALL",   "OUT",    "WIDTH",  "HOME",   "LPRINT", "OPEN",
-    "CLOSE",   "XOR",     "EQV",    "IMP",    "SWAP",   "ERASE",  "ERROR",  "RESUME",
+    "END",   "FOR",   "NEXT",   "DATA",    "INPUT", "DIM",    "READ",   "LET",   "GOTO",
+    "GO",    "RUN",   "IF",     "RESTORE", "GOSUB", "RETURN", "REM",    "STOP",  "ON",
+    "NULL",  "WAIT",  "LOAD",   "SAVE",    "DEF",   "POKE",   "PRINT",  "CONT",  "LIST",
+    "CLEAR", "NEW",   "TAB(",   "TO",      "FN",    "SPC(",   "THEN",   "NOT",   "STEP",
+    "AND",   "OR",    "SGN",    "INT",     "ABS",   "USR",    "FRE",    "POS",   "SQR",
+    "RND",   "LOG",   "EXP",    "COS",     "SIN",   "TAN",    "ATN",    "PEEK",  "LEN",
+    "STR$",  "VAL",   "ASC",    "CHR$",    "LEFT$", "RIGHT$", "MID$",   "ELSE",  "RANDOMIZE",
+    "SUB",   "INSTR", "SPACE$", "STRING$", "CLS",   "GET",    "INKEY$", "USING", "MOD",
+    "WHILE", "WEND",  "CALL",   "OUT",     "WIDTH", "HOME",   "LPRINT", "OPEN",  "CLOSE",
+    "XOR",   "EQV",   "IMP",    "SWAP",    "ERASE", "ERROR",  "RESUME",
 };
 
 std::string upper(std::string s) {

@@ -33,7 +33,18 @@ struct refusal {
 // `text_kind`; comparisons and AND, OR, NOT are kept as nodes so that an IF
 // can turn them into jumps.
 struct expr {
-  enum kind_t { literal, variable, element, call, unary, binary, compare, logic_and, logic_or, logic_not } kind = literal;
+  enum kind_t {
+    literal,
+    variable,
+    element,
+    call,
+    unary,
+    binary,
+    compare,
+    logic_and,
+    logic_or,
+    logic_not
+  } kind = literal;
   bool is_string = false;
   std::string text;  // literal as Tarvo text; name; function; operator
   std::vector<expr> kids;
@@ -53,15 +64,15 @@ class converter {
   bool run(const std::string &listing, std::string &tarvo, std::vector<problem> &problems);
 
   // ---- expressions (classic_expr.cpp) ----
-  expr expression();                         // a whole expression, AND/OR/NOT included
-  std::string numeric(const expr &e);        // Tarvo text of a number expression
-  std::string text(const expr &e);           // Tarvo text of a string expression
+  expr expression();                   // a whole expression, AND/OR/NOT included
+  std::string numeric(const expr &e);  // Tarvo text of a number expression
+  std::string text(const expr &e);     // Tarvo text of a string expression
   std::string value(const expr &e) { return e.is_string ? text(e) : numeric(e); }
-  expr target();                             // a variable or element that is assigned
-  std::string place(const expr &target);     // its Tarvo text
+  expr target();                          // a variable or element that is assigned
+  std::string place(const expr &target);  // its Tarvo text
   std::string scalar_name(const std::string &classic, bool string_kind);
   std::string array_name(const std::string &classic, bool string_kind);
-  void define_function(const token &at);     // DEF FN, at the token after DEF
+  void define_function(const token &at);  // DEF FN, at the token after DEF
 
   // ---- statements (classic_statements.cpp) ----
   void statements(bool until_else);  // up to the line end (or ELSE)
@@ -126,9 +137,10 @@ class converter {
   std::map<std::string, user_function> functions_;
   std::map<std::string, std::vector<int>> for_labels_;  // counter -> label after each FOR
   std::vector<std::pair<std::string, int>> open_fors_;  // counters of the FORs not yet closed
-  std::vector<std::pair<std::string, problem>> next_without_for_;  // NEXT of a counter no FOR may have
-  int file_line_ = 0;  // the physical line being converted, from 1
-  std::vector<std::string> data_;                        // DATA items as written
+  std::vector<std::pair<std::string, problem>>
+      next_without_for_;                               // NEXT of a counter no FOR may have
+  int file_line_ = 0;                                  // the physical line being converted, from 1
+  std::vector<std::pair<std::string, problem>> data_;  // DATA items as written, and where
   // The FN calls being inlined: parameter -> argument and its uses.
   std::vector<std::map<std::string, std::pair<expr, int>>> frames_;
   bool scanning_ = false;  // the first pass: DEF FN and DATA only

@@ -42,7 +42,9 @@ void converter::statements(bool until_else) {
     }
     if (until_else && t.kind == token::keyword && t.text == "ELSE") return;
     statement();
-    if (!at_statement_end(peek())) refuse(peek(), "the statement should end here");
+    if (!at_statement_end(peek()))
+      refuse(peek(), peek().kind == token::keyword ? cat(peek().text, " is not converted here")
+                                                   : std::string("the statement should end here"));
   }
 }
 
@@ -76,7 +78,8 @@ void converter::statement() {
     for (std::size_t i = 0; i < raw.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(raw[i]);
       words += std::isalnum(c) ? static_cast<char>(c) : ' ';
-      if (std::isdigit(c) && i + 1 < raw.size() && std::isalpha(static_cast<unsigned char>(raw[i + 1])))
+      if (std::isdigit(c) && i + 1 < raw.size() &&
+          std::isalpha(static_cast<unsigned char>(raw[i + 1])))
         words += ' ';
     }
     emit("REM" + (words.empty() ? "" : " " + words));
@@ -111,7 +114,9 @@ void converter::assignment(const token &at) {
   expect("=");
   const token from = peek();
   expr e = expression();
-  if (e.is_string != to.is_string) refuse(from, to.is_string ? "a number assigned to a string variable" : "a string assigned to a number variable");
+  if (e.is_string != to.is_string)
+    refuse(from, to.is_string ? "a number assigned to a string variable"
+                              : "a string assigned to a number variable");
   emit(place(to) + " = " + value(e));
   (void)at;
 }
@@ -187,7 +192,8 @@ void converter::input_statement() {
   emit("IF CDONE%() = 0 THEN GOTO " + std::to_string(again));
   emit("IF CDONE%() < 0 THEN END");
   for (std::size_t i = 0; i < targets.size(); ++i)
-    emit(place(targets[i]) + " = " + (targets[i].is_string ? "CIN$(" : "CIN(") + std::to_string(i + 1) + ".0)");
+    emit(place(targets[i]) + " = " + (targets[i].is_string ? "CIN$(" : "CIN(") +
+         std::to_string(i + 1) + ".0)");
 }
 
 std::string converter::condition(const expr &e, bool negated) {
@@ -219,9 +225,12 @@ std::string converter::flag_of(const expr &e) {
   if (e.kind == expr::logic_and || e.kind == expr::logic_or) {
     const std::string a = flag_of(e.kids[0]);
     const std::string b = flag_of(e.kids[1]);
-    return e.kind == expr::logic_and ? "(" + a + " * " + b + ")" : "(" + a + " + " + b + " - " + a + " * " + b + ")";
+    return e.kind == expr::logic_and ? "(" + a + " * " + b + ")"
+                                     : "(" + a + " + " + b + " - " + a + " * " + b + ")";
   }
-  throw refusal{e.column, "AND, OR and NOT are converted between comparisons only: on numbers they work bit by bit"};
+  throw refusal{
+      e.column,
+      "AND, OR and NOT are converted between comparisons only: on numbers they work bit by bit"};
 }
 
 void converter::if_statement(const token &at) {
@@ -234,7 +243,8 @@ void converter::if_statement(const token &at) {
   }
   if (peek().kind == token::number) {
     const token n = take();
-    if (n.text.find_first_not_of("0123456789") != std::string::npos) refuse(n, "THEN needs a line number or statements");
+    if (n.text.find_first_not_of("0123456789") != std::string::npos)
+      refuse(n, "THEN needs a line number or statements");
     emit("IF " + condition(cond, false) + " THEN GOTO " + std::to_string(std::stol(n.text)));
   } else {
     const int skip = new_label();
@@ -297,7 +307,8 @@ void converter::next_statement(const token &at) {
   if (peek().kind == token::name) {
     do {
       const token v = take();
-      if (v.text.back() == '$' || v.text.back() == '%') refuse(v, "the counter of NEXT must be a number variable");
+      if (v.text.back() == '$' || v.text.back() == '%')
+        refuse(v, "the counter of NEXT must be a number variable");
       counters.push_back(scalar_name(v.text, false));
     } while (accept(","));
   } else {
@@ -307,7 +318,8 @@ void converter::next_statement(const token &at) {
   for (const std::string &v : counters) {
     const int done = new_label();
     emit(v + " = " + v + " + ZS_" + v);
-    emit("IF SGN%(" + v + " - ZL_" + v + ") = SGN%(ZS_" + v + ") THEN GOTO " + std::to_string(done));
+    emit("IF SGN%(" + v + " - ZL_" + v + ") = SGN%(ZS_" + v + ") THEN GOTO " +
+         std::to_string(done));
     emit(std::string("\x01") + v);  // the jump back to the FOR that ran last, filled in at the end
     emit(std::to_string(done) + " REM");
     for (std::size_t i = open_fors_.size(); i-- > 0;) {
@@ -316,7 +328,9 @@ void converter::next_statement(const token &at) {
         break;
       }
     }
-    if (for_labels_.find(v) == for_labels_.end()) next_without_for_.push_back({v, problem{file_line_, at.column, "NEXT " + v + " without a FOR " + v}});
+    if (for_labels_.find(v) == for_labels_.end())
+      next_without_for_.push_back(
+          {v, problem{file_line_, at.column, "NEXT " + v + " without a FOR " + v}});
   }
 }
 
@@ -349,7 +363,9 @@ void converter::dim_statement() {
     const token t = take();
     if (t.kind != token::name || !(peek().kind == token::op && peek().text == "("))
       refuse(t, "DIM needs an array name and its sizes");
-    if (t.text.back() == '%') refuse(t, "integer variables (" + t.text + ") are not converted: classic dialects differ in how they round them");
+    if (t.text.back() == '%')
+      refuse(t, "integer variables (" + t.text +
+                    ") are not converted: classic dialects differ in how they round them");
     const bool is_string = t.text.back() == '$';
     std::vector<expr> sizes = arguments();
     const std::string name = array_name(t.text, is_string);

@@ -50,7 +50,8 @@ bool convert_classic(const std::string &listing, const std::string &label, std::
   if (classic::convert(listing, tarvo, problems)) return true;
   std::fflush(stdout);
   for (const classic::problem &p : problems)
-    std::fprintf(stderr, "%s:%d:%d: error: %s\n", label.c_str(), p.line, p.column, p.message.c_str());
+    std::fprintf(stderr, "%s:%d:%d: error: %s\n", label.c_str(), p.line, p.column,
+                 p.message.c_str());
   std::fprintf(stderr, "%s: not converted: %zu construct(s) above would run differently\n",
                label.c_str(), problems.size());
   return false;

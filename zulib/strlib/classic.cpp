@@ -1,5 +1,6 @@
 // classic.cpp - the classic library a host switches on with zudll_openclassic:
-// print columns, classic number format, INT, RND, VAL, INPUT and DATA, built on the public interface alone.
+// print columns, classic number format, INT, RND, VAL, INPUT and DATA, built on the public
+// interface alone.
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -99,12 +100,14 @@ struct refused {
 }
 
 double number_at(const arguments &a, int i, const char *function) {
-  if (a[i].kind != argument::number) refuse(function, "argument " + std::to_string(i + 1) + " must be a number");
+  if (a[i].kind != argument::number)
+    refuse(function, "argument " + std::to_string(i + 1) + " must be a number");
   return a[i].value;
 }
 
 const char *text_at(const arguments &a, int i, const char *function) {
-  if (a[i].kind != argument::text) refuse(function, "argument " + std::to_string(i + 1) + " must be a string");
+  if (a[i].kind != argument::text)
+    refuse(function, "argument " + std::to_string(i + 1) + " must be a string");
   return a[i].string;
 }
 
@@ -557,20 +560,25 @@ struct integer_entry {
 };
 
 const string_entry kStringFunctions[] = {
-    {"CNUM$", string_function<c_num>},     {"CTXT$", string_function<c_txt>},
-    {"CTAB$", string_function<c_tab>},     {"CSPC$", string_function<c_spc>},
-    {"CZONE$", string_function<c_zone>},   {"CEOL$", string_function<c_eol>},
-    {"CBREAK$", string_function<c_break>}, {"CSTR$", string_function<c_str>},
-    {"CINPUT$", string_function<c_input>}, {"CIN$", string_function<c_in_text>},
+    {"CNUM$", string_function<c_num>},        {"CTXT$", string_function<c_txt>},
+    {"CTAB$", string_function<c_tab>},        {"CSPC$", string_function<c_spc>},
+    {"CZONE$", string_function<c_zone>},      {"CEOL$", string_function<c_eol>},
+    {"CBREAK$", string_function<c_break>},    {"CSTR$", string_function<c_str>},
+    {"CINPUT$", string_function<c_input>},    {"CIN$", string_function<c_in_text>},
     {"CREAD$", string_function<c_read_text>},
 };
 
 const float_entry kFloatFunctions[] = {
-    {"CVAL", float_function<c_val>},     {"CINT", float_function<c_int>},
-    {"CTAN", float_function<c_tan>},     {"CRND", float_function<c_rnd>},
-    {"CRANDOMIZE", float_function<c_randomize>}, {"CIN", float_function<c_in>},
-    {"CDATA", float_function<c_data>},   {"CRESTORE", float_function<c_restore>},
-    {"CREAD", float_function<c_read>},   {"CPOS", float_function<c_pos>},
+    {"CVAL", float_function<c_val>},
+    {"CINT", float_function<c_int>},
+    {"CTAN", float_function<c_tan>},
+    {"CRND", float_function<c_rnd>},
+    {"CRANDOMIZE", float_function<c_randomize>},
+    {"CIN", float_function<c_in>},
+    {"CDATA", float_function<c_data>},
+    {"CRESTORE", float_function<c_restore>},
+    {"CREAD", float_function<c_read>},
+    {"CPOS", float_function<c_pos>},
 };
 
 const integer_entry kIntegerFunctions[] = {
