@@ -8,6 +8,18 @@ namespace zurun::classic {
 
 void refuse(const token &at, const std::string &message) { throw refusal{at.column, message}; }
 
+// Nesting is bounded, so that no listing can exhaust the converter's stack.
+struct converter::nesting {
+  explicit nesting(converter &c) : c_(c) {
+    if (++c_.depth_ > kDeepest) refuse(c_.peek(), "an expression nested too deeply");
+  }
+  ~nesting() { --c_.depth_; }
+  nesting(const nesting &) = delete;
+  nesting &operator=(const nesting &) = delete;
+  static constexpr int kDeepest = 100;
+  converter &c_;
+};
+
 bool converter::accept(const std::string &word) {
   const token &t = peek();
   if ((t.kind == token::keyword || t.kind == token::op) && t.text == word) {
@@ -136,6 +148,7 @@ expr converter::and_level() {
 }
 
 expr converter::not_level() {
+  const nesting guard(*this);
   if (peek().kind == token::keyword && peek().text == "NOT") {
     const token &at = take();
     expr inner = not_level();
@@ -185,6 +198,7 @@ expr converter::product_level() {
 
 // Unary minus binds less than ^: -2^2 is -(2^2).
 expr converter::sign_level() {
+  const nesting guard(*this);
   if (peek().kind == token::op && (peek().text == "-" || peek().text == "+")) {
     const token at = take();
     expr inner = sign_level();
@@ -223,6 +237,7 @@ std::vector<expr> converter::arguments() {
 }
 
 expr converter::primary() {
+  const nesting guard(*this);
   const token t = take();
   switch (t.kind) {
     case token::number: return node(expr::literal, false, float_literal(t.text), {}, t.column);
@@ -439,9 +454,9 @@ std::string converter::numeric(const expr &e) {
       for (const expr &k : e.kids) args.push_back(value(k));
       return fill(e.text, args);
     }
-    case expr::unary: return cat("(-", numeric(e.kids[0]), ")");
+    case expr::unary: return cat("(-", operand(e, e.kids[0], true), ")");
     case expr::binary:
-      return cat("(", numeric(e.kids[0]), " ", e.text, " ", numeric(e.kids[1]), ")");
+      return cat(operand(e, e.kids[0], false), " ", e.text, " ", operand(e, e.kids[1], true));
     default: break;
   }
   throw refusal{e.column, std::string(e.kind == expr::compare ? "a comparison" : "AND, OR or NOT") +
@@ -449,8 +464,33 @@ std::string converter::numeric(const expr &e) {
 }
 
 std::string converter::text(const expr &e) {
-  if (e.kind == expr::binary) return cat("(", text(e.kids[0]), " + ", text(e.kids[1]), ")");
+  if (e.kind == expr::binary)
+    return cat(operand(e, e.kids[0], false), " + ", operand(e, e.kids[1], true));
   return numeric(e);
+}
+
+namespace {
+
+// How tightly an operation binds in Tarvo, which binds + - * / ^ as
+// classic BASIC does; unary minus is always written in parentheses.
+int rank(const expr &e) {
+  if (e.kind != expr::binary) return 4;
+  if (e.text == "+" || e.text == "-") return 1;
+  if (e.text == "*" || e.text == "/") return 2;
+  return 3;
+}
+
+}  // namespace
+
+// An operand in parentheses only where Tarvo would otherwise group it
+// differently: a looser operation, or an equal one on the right (a - (b -
+// c)); chains stay flat, so Tarvo's nesting limit is not reached.
+std::string converter::operand(const expr &parent, const expr &child, bool right) {
+  const std::string s = value(child);
+  const bool wrap = parent.kind == expr::unary
+                        ? rank(child) < 4
+                        : rank(child) < rank(parent) || (right && rank(child) == rank(parent));
+  return wrap ? cat("(", s, ")") : s;
 }
 
 }  // namespace zurun::classic

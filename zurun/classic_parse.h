@@ -68,6 +68,7 @@ class converter {
   std::string numeric(const expr &e);  // Tarvo text of a number expression
   std::string text(const expr &e);     // Tarvo text of a string expression
   std::string value(const expr &e) { return e.is_string ? text(e) : numeric(e); }
+  std::string operand(const expr &parent, const expr &child, bool right);
   expr target();                          // a variable or element that is assigned
   std::string place(const expr &target);  // its Tarvo text
   std::string scalar_name(const std::string &classic, bool string_kind);
@@ -121,6 +122,8 @@ class converter {
   std::string condition(const expr &e, bool negated);
   std::string flag_of(const expr &e);
 
+  struct nesting;
+  int depth_ = 0;  // expressions being read inside one another
   std::vector<token> toks_;
   std::size_t pos_ = 0;
   std::vector<std::string> out_;

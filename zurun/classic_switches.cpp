@@ -52,8 +52,8 @@ bool convert_classic(const std::string &listing, const std::string &label, std::
   for (const classic::problem &p : problems)
     std::fprintf(stderr, "%s:%d:%d: error: %s\n", label.c_str(), p.line, p.column,
                  p.message.c_str());
-  std::fprintf(stderr, "%s: not converted: %zu construct(s) above would run differently\n",
-               label.c_str(), problems.size());
+  std::fprintf(stderr, "%s: not converted: %zu construct(s) refused\n", label.c_str(),
+               problems.size());
   return false;
 }
 
