@@ -125,6 +125,18 @@ const function_form kFunctions[] = {
 
 }  // namespace
 
+namespace {
+
+// Only the first two characters of a name count, as in the classic
+// interpreters: SCORE and SC are one variable.
+std::string significant(const std::string &classic) {
+  std::string base = classic;
+  if (!base.empty() && (base.back() == '$' || base.back() == '%')) base.pop_back();
+  return base.substr(0, 2);
+}
+
+}  // namespace
+
 expr converter::expression() { return or_level(); }
 
 expr converter::or_level() {
@@ -321,7 +333,7 @@ expr converter::user_call(const token &fn) {
   const token name = take();
   if (name.kind != token::name) refuse(name, "a function name must follow FN");
   const bool is_string = name.text.back() == '$';
-  const std::string key = scalar_name(name.text, is_string);
+  const std::string key = cat(significant(name.text), is_string ? "$" : "");
   auto found = functions_.find(key);
   if (found == functions_.end()) refuse(name, "FN" + name.text + " has no DEF");
   std::vector<expr> args = arguments();
@@ -378,7 +390,7 @@ void converter::define_function(const token &at) {
   while (peek().kind != token::end && !(peek().kind == token::op && peek().text == ":"))
     f.body.push_back(take());
   f.body.push_back(token{token::end, "", peek().column});
-  const std::string key = scalar_name(name.text, name.text.back() == '$');
+  const std::string key = cat(significant(name.text), name.text.back() == '$' ? "$" : "");
   auto found = functions_.find(key);
   if (found != functions_.end() && found->second.body_line != line_number_)
     refuse(name, "FN" + name.text + " is defined twice");
@@ -387,18 +399,6 @@ void converter::define_function(const token &at) {
 }
 
 // ---- Names ----
-
-namespace {
-
-// Only the first two characters of a name count, as in the classic
-// interpreters: SCORE and SC are one variable.
-std::string significant(const std::string &classic) {
-  std::string base = classic;
-  if (!base.empty() && (base.back() == '$' || base.back() == '%')) base.pop_back();
-  return base.substr(0, 2);
-}
-
-}  // namespace
 
 std::string converter::scalar_name(const std::string &classic, bool string_kind) {
   const std::string name = significant(classic) + (string_kind ? "$" : "");

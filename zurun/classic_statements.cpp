@@ -82,7 +82,8 @@ void converter::statement() {
           std::isalpha(static_cast<unsigned char>(raw[i + 1])))
         words += ' ';
     }
-    emit("REM" + (words.empty() ? "" : " " + words));
+    const std::size_t first = words.find_first_not_of(' ');
+    emit(first == std::string::npos ? std::string("REM") : cat("REM ", words.substr(first)));
   } else if (k == "FOR") for_statement(t);
   else if (k == "NEXT") next_statement(t);
   else if (k == "ON") on_statement(t);
