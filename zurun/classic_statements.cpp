@@ -318,6 +318,7 @@ void converter::next_statement(const token &at) {
   }
   for (const std::string &v : counters) {
     const int done = new_label();
+    emit("IF ZF_" + v + " = 0.0 THEN CERROR(71.0, \"NEXT WITHOUT FOR\")");
     emit(v + " = " + v + " + ZS_" + v);
     emit("IF SGN%(" + v + " - ZL_" + v + ") = SGN%(ZS_" + v + ") THEN GOTO " +
          std::to_string(done));
@@ -349,6 +350,7 @@ void converter::on_statement(const token &at) {
   } while (accept(","));
   const std::string which = temp();
   emit(which + " = CINT(" + numeric(e) + ")");
+  emit("IF " + which + " < 0.0 THEN CERROR(23.0, \"ILLEGAL QUANTITY IN ON\")");
   const int after = new_label();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string line = "IF " + which + " = " + std::to_string(i + 1) + ".0 THEN ";

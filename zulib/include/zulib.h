@@ -1111,6 +1111,8 @@ ZULIB_API int zudll_openstrings(zudll_handle h);
  *                              again (0) or the input ended (-1), answer k
  *   CDATA(item$, ...), CREAD(), CREAD$(), CRESTORE()
  *                              DATA items as written, READ, RESTORE
+ *   CERROR(code, message$)     fails the call with code and message: the
+ *                              classic errors a converted program meets
  * A call that cannot be served raises 23 (9 out of DATA, 52 a DATA item that
  * is no number) with a message naming the function. Calling it again starts
  * the instance's classic state afresh. Returns 0, 9 for an unknown handle,

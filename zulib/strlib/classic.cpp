@@ -546,6 +546,15 @@ std::string c_read_text(zudll_handle h, const arguments &a) {
   return item;
 }
 
+// CERROR(code, message$): the program fails as the classic interpreter
+// would, with an error code of the library's table and a classic message.
+double c_error(zudll_handle, const arguments &a) {
+  expect_count(a, 2, 2, "CERROR");
+  const double code = number_at(a, 0, "CERROR");
+  if (!(code >= 1 && code <= 84)) refuse("CERROR", "no such error code");
+  throw refused{static_cast<int>(code), text_at(a, 1, "CERROR")};
+}
+
 struct string_entry {
   const char *name;
   zudll_userfun3 fn;
@@ -578,6 +587,7 @@ const float_entry kFloatFunctions[] = {
     {"CDATA", float_function<c_data>},
     {"CRESTORE", float_function<c_restore>},
     {"CREAD", float_function<c_read>},
+    {"CERROR", float_function<c_error>},
     {"CPOS", float_function<c_pos>},
 };
 
