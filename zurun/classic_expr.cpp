@@ -66,6 +66,8 @@ std::string float_literal(const std::string &classic) {
     if (mantissa.back() == '.') mantissa += "0";
     return mantissa;
   }
+  // Beyond single precision's range the classic interpreters overflow or
+  // read zero; the caller refuses those, so the shift stays small.
   int shift = std::atoi(classic.c_str() + e + 1);
   std::size_t point = mantissa.find('.');
   if (point == std::string::npos) point = mantissa.size();
@@ -252,7 +254,13 @@ expr converter::primary() {
   const nesting guard(*this);
   const token t = take();
   switch (t.kind) {
-    case token::number: return node(expr::literal, false, float_literal(t.text), {}, t.column);
+    case token::number: {
+      const std::size_t e = t.text.find('E');
+      if (e != std::string::npos &&
+          (t.text.size() - e > 4 || std::abs(std::atoi(t.text.c_str() + e + 1)) > 38))
+        refuse(t, "the number " + t.text + " is beyond single precision");
+      return node(expr::literal, false, float_literal(t.text), {}, t.column);
+    }
     case token::string: {
       if (t.text.find('"') != std::string::npos) refuse(t, "a string with a quote in it");
       return node(expr::literal, true, "\"" + t.text + "\"", {}, t.column);

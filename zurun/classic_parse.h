@@ -117,6 +117,7 @@ class converter {
   void read_statement();
   void assignment(const token &at);
   void jump(const std::string &keyword);
+  std::string line_target(const std::string &what);
   // A condition: lines that compute it, and the Tarvo comparison that holds
   // when it is true (negated: when it is false).
   std::string condition(const expr &e, bool negated);

@@ -122,12 +122,19 @@ void converter::assignment(const token &at) {
   (void)at;
 }
 
-void converter::jump(const std::string &keyword) {
+// A line number a jump names, as its label: decimal digits, at most six.
+std::string converter::line_target(const std::string &what) {
   const token n = take();
   if (n.kind != token::number || n.text.find_first_not_of("0123456789") != std::string::npos)
-    refuse(n, keyword + " needs a line number");
-  emit(keyword + " " + std::to_string(std::stol(n.text)));
+    refuse(n, what + " needs a line number");
+  if (n.text.size() > 6 + n.text.find_first_not_of('0') &&
+      n.text.find_first_not_of('0') != std::string::npos)
+    refuse(n, "a line number above 999999");
+  const std::size_t first = n.text.find_first_not_of('0');
+  return first == std::string::npos ? std::string("0") : n.text.substr(first);
 }
+
+void converter::jump(const std::string &keyword) { emit(keyword + " " + line_target(keyword)); }
 
 // PRINT: each item through the classic library, which knows the column.
 void converter::print_statement() {
@@ -243,10 +250,8 @@ void converter::if_statement(const token &at) {
     refuse(how, "THEN expected");
   }
   if (peek().kind == token::number) {
-    const token n = take();
-    if (n.text.find_first_not_of("0123456789") != std::string::npos)
-      refuse(n, "THEN needs a line number or statements");
-    emit("IF " + condition(cond, false) + " THEN GOTO " + std::to_string(std::stol(n.text)));
+    const std::string target = line_target("THEN");
+    emit("IF " + condition(cond, false) + " THEN GOTO " + target);
   } else {
     const int skip = new_label();
     emit("IF " + condition(cond, true) + " THEN GOTO " + std::to_string(skip));
@@ -341,21 +346,16 @@ void converter::on_statement(const token &at) {
   expect_number(e, at);
   const bool sub = accept("GOSUB");
   if (!sub && !accept("GOTO")) refuse(peek(), "ON needs GOTO or GOSUB");
-  std::vector<long> lines;
-  do {
-    const token n = take();
-    if (n.kind != token::number || n.text.find_first_not_of("0123456789") != std::string::npos)
-      refuse(n, "ON needs line numbers");
-    lines.push_back(std::stol(n.text));
-  } while (accept(","));
+  std::vector<std::string> lines;
+  do lines.push_back(line_target("ON"));
+  while (accept(","));
   const std::string which = temp();
   emit(which + " = CINT(" + numeric(e) + ")");
   emit("IF " + which + " < 0.0 THEN CERROR(23.0, \"ILLEGAL QUANTITY IN ON\")");
   const int after = new_label();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string line = "IF " + which + " = " + std::to_string(i + 1) + ".0 THEN ";
-    line += sub ? "GOSUB " + std::to_string(lines[i]) + " GOTO " + std::to_string(after)
-                : "GOTO " + std::to_string(lines[i]);
+    line += sub ? "GOSUB " + lines[i] + " GOTO " + std::to_string(after) : "GOTO " + lines[i];
     emit(line);
   }
   emit(std::to_string(after) + " REM");
