@@ -109,13 +109,13 @@ class converter {
   // statements
   void print_statement();
   void input_statement();
-  void if_statement(const token &at);
-  void for_statement(const token &at);
+  void if_statement();
+  void for_statement();
   void next_statement(const token &at);
   void on_statement(const token &at);
   void dim_statement();
   void read_statement();
-  void assignment(const token &at);
+  void assignment();
   void jump(const std::string &keyword);
   std::string line_target(const std::string &what);
   // A condition: lines that compute it, and the Tarvo comparison that holds

@@ -52,15 +52,15 @@ void converter::statement() {
   const token t = take();
   if (t.kind == token::name) {
     --pos_;
-    assignment(t);
+    assignment();
     return;
   }
   if (t.kind != token::keyword) refuse(t, "a statement cannot start here");
   const std::string &k = t.text;
   if (k == "PRINT") print_statement();
   else if (k == "INPUT") input_statement();
-  else if (k == "LET") assignment(peek());
-  else if (k == "IF") if_statement(t);
+  else if (k == "LET") assignment();
+  else if (k == "IF") if_statement();
   else if (k == "GOTO" || k == "GOSUB") jump(k);
   else if (k == "GO") {
     if (accept("TO")) jump("GOTO");
@@ -84,17 +84,15 @@ void converter::statement() {
     }
     const std::size_t first = words.find_first_not_of(' ');
     emit(first == std::string::npos ? std::string("REM") : cat("REM ", words.substr(first)));
-  } else if (k == "FOR") for_statement(t);
+  } else if (k == "FOR") for_statement();
   else if (k == "NEXT") next_statement(t);
   else if (k == "ON") on_statement(t);
   else if (k == "DIM") dim_statement();
   else if (k == "READ") read_statement();
   else if (k == "DATA") take();
   else if (k == "DEF") {
-    while (!at_statement_end(peek()) || (peek().kind == token::keyword && peek().text == "ELSE")) {
-      if (peek().kind == token::end) break;
-      take();
-    }
+    // Read in the first pass; its text runs to the next ':'.
+    while (peek().kind != token::end && !(peek().kind == token::op && peek().text == ":")) take();
   } else if (k == "RESTORE") {
     if (peek().kind == token::number) refuse(peek(), "RESTORE to a line is not converted");
     emit("CRESTORE()");
@@ -110,7 +108,7 @@ void converter::statement() {
   } else refuse(t, k + " is not converted");
 }
 
-void converter::assignment(const token &at) {
+void converter::assignment() {
   expr to = target();
   expect("=");
   const token from = peek();
@@ -119,7 +117,6 @@ void converter::assignment(const token &at) {
     refuse(from, to.is_string ? "a number assigned to a string variable"
                               : "a string assigned to a number variable");
   emit(place(to) + " = " + value(e));
-  (void)at;
 }
 
 // A line number a jump names, as its label: decimal digits, at most six.
@@ -241,7 +238,7 @@ std::string converter::flag_of(const expr &e) {
       "AND, OR and NOT are converted between comparisons only: on numbers they work bit by bit"};
 }
 
-void converter::if_statement(const token &at) {
+void converter::if_statement() {
   expr cond = expression();
   const token how = peek();
   if (accept("GOTO")) {
@@ -273,12 +270,11 @@ void converter::if_statement(const token &at) {
     if (peek().kind == token::number) jump("GOTO");
     statements(false);
   }
-  (void)at;
 }
 
 // FOR: the classic loop, which runs its body at least once and is left at
 // NEXT when the counter has passed the limit in the step's direction.
-void converter::for_statement(const token &at) {
+void converter::for_statement() {
   const token v = take();
   if (v.kind != token::name || v.text.back() == '$' || v.text.back() == '%' ||
       (peek().kind == token::op && peek().text == "("))
@@ -305,7 +301,6 @@ void converter::for_statement(const token &at) {
   emit("ZF_" + name + " = " + std::to_string(labels.size()) + ".0");
   emit(std::to_string(body) + " REM");
   open_fors_.push_back({name, line_number_});
-  (void)at;
 }
 
 void converter::next_statement(const token &at) {
