@@ -22,6 +22,14 @@ constexpr std::size_t kLongestString = 4095;
 constexpr int kZoneWidth = 14;
 // Columns TAB and SPC accept, as the classic interpreters do.
 constexpr double kWidestTab = 255;
+// An answer line longer than this is cut, as the classic line buffers were.
+constexpr std::size_t kLongestAnswer = 4095;
+// The DATA items one instance may hold, in bytes: the library's own memory,
+// which the host's memory limit does not see, stays bounded.
+constexpr std::size_t kMostData = 16u << 20;
+// The column stops counting here; no tab or zone reaches so far.
+constexpr int kFarthestColumn = 1 << 30;
+
 // The seed an instance starts with, so that a program without RANDOMIZE
 // gets the same numbers every run.
 constexpr std::uint32_t kFirstSeed = 0x2545F491u;
@@ -42,6 +50,7 @@ struct classic_state {
   int done = 1;
   // DATA items as written, quotes included, and the next one to read.
   std::vector<std::string> data;
+  std::size_t data_bytes = 0;
   std::size_t next_item = 0;
 };
 
@@ -273,7 +282,10 @@ int integer_function(zudll_handle h, const char *, const int *descrf, const int 
 // Text about to be printed moves the column; a line end starts it anew.
 std::string printed(zudll_handle h, const std::string &s) {
   classic_state &st = state_or_refuse(h, "PRINT");
-  for (char c : s) st.column = (c == '\n' || c == '\r') ? 0 : st.column + 1;
+  for (char c : s)
+    st.column = (c == '\n' || c == '\r')      ? 0
+                : st.column < kFarthestColumn ? st.column + 1
+                                              : st.column;
   return s;
 }
 
@@ -419,7 +431,7 @@ bool read_line(classic_state &st, std::string &line) {
     }
     any = true;
     if (c == '\n') break;
-    line += c;
+    if (line.size() < kLongestAnswer) line += c;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
@@ -512,7 +524,12 @@ std::string c_in_text(zudll_handle h, const arguments &a) { return answer(h, a, 
 
 double c_data(zudll_handle h, const arguments &a) {
   classic_state &st = state_or_refuse(h, "CDATA");
-  for (int i = 0; i < a.count(); ++i) st.data.push_back(text_at(a, i, "CDATA"));
+  for (int i = 0; i < a.count(); ++i) {
+    const char *item = text_at(a, i, "CDATA");
+    st.data_bytes += std::strlen(item) + sizeof(std::string);
+    if (st.data_bytes > kMostData) refuse("CDATA", "more than 16 MB of DATA items", 11);
+    st.data.push_back(item);
+  }
   return 0;
 }
 
