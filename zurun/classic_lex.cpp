@@ -9,20 +9,25 @@ namespace zurun::classic {
 
 namespace {
 
-// Every keyword of the dialect, and the words of other dialects that are
-// refused by name rather than read as variables. The longest one that
-// starts at a place wins.
+// The keywords of the 8K BASIC: found wherever they start, even inside a
+// word, as that BASIC found them. The longest one that starts at a place
+// wins.
 const char *const kKeywords[] = {
-    "END",   "FOR",   "NEXT",   "DATA",    "INPUT", "DIM",    "READ",   "LET",   "GOTO",
-    "GO",    "RUN",   "IF",     "RESTORE", "GOSUB", "RETURN", "REM",    "STOP",  "ON",
-    "NULL",  "WAIT",  "LOAD",   "SAVE",    "DEF",   "POKE",   "PRINT",  "CONT",  "LIST",
-    "CLEAR", "NEW",   "TAB(",   "TO",      "FN",    "SPC(",   "THEN",   "NOT",   "STEP",
-    "AND",   "OR",    "SGN",    "INT",     "ABS",   "USR",    "FRE",    "POS",   "SQR",
-    "RND",   "LOG",   "EXP",    "COS",     "SIN",   "TAN",    "ATN",    "PEEK",  "LEN",
-    "STR$",  "VAL",   "ASC",    "CHR$",    "LEFT$", "RIGHT$", "MID$",   "ELSE",  "RANDOMIZE",
-    "SUB",   "INSTR", "SPACE$", "STRING$", "CLS",   "GET",    "INKEY$", "USING", "MOD",
-    "WHILE", "WEND",  "CALL",   "OUT",     "WIDTH", "HOME",   "LPRINT", "OPEN",  "CLOSE",
-    "XOR",   "EQV",   "IMP",    "SWAP",    "ERASE", "ERROR",  "RESUME",
+    "END",     "FOR",   "NEXT",   "DATA",   "INPUT", "DIM",  "READ", "LET",  "GOTO", "RUN",  "IF",
+    "RESTORE", "GOSUB", "RETURN", "REM",    "STOP",  "ON",   "NULL", "WAIT", "LOAD", "SAVE", "DEF",
+    "POKE",    "PRINT", "CONT",   "LIST",   "CLEAR", "NEW",  "TAB(", "TO",   "FN",   "SPC(", "THEN",
+    "NOT",     "STEP",  "AND",    "OR",     "SGN",   "INT",  "ABS",  "USR",  "FRE",  "POS",  "SQR",
+    "RND",     "LOG",   "EXP",    "COS",    "SIN",   "TAN",  "ATN",  "PEEK", "LEN",  "STR$", "VAL",
+    "ASC",     "CHR$",  "LEFT$",  "RIGHT$", "MID$",  "ELSE",
+};
+
+// Words of later dialects: converted (RANDOMIZE, INSTR, ...) or refused by
+// name (WHILE, GET, ...), found only where a word starts, so that a name
+// such as TARGET stays a name.
+const char *const kLaterWords[] = {
+    "RANDOMIZE", "INSTR", "SPACE$", "STRING$", "CLS",   "GET",   "INKEY$", "USING", "MOD",
+    "WHILE",     "WEND",  "CALL",   "OUT",     "WIDTH", "HOME",  "LPRINT", "OPEN",  "CLOSE",
+    "XOR",       "EQV",   "IMP",    "SWAP",    "ERASE", "ERROR", "RESUME",
 };
 
 std::string upper(std::string s) {
@@ -30,18 +35,41 @@ std::string upper(std::string s) {
   return s;
 }
 
-// The keyword that starts at `at`, or "".
-std::string keyword_at(const std::string &up, std::size_t at) {
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+std::size_t after_blanks(const std::string &up, std::size_t at) {
+  while (at < up.size() && (up[at] == ' ' || up[at] == '\t')) ++at;
+  return at;
+}
+
+// The keyword that starts at `at`, or "". GO TO and GO SUB, written apart,
+// are GOTO and GOSUB; `length` is how much of the text the keyword takes.
+std::string keyword_at(const std::string &up, std::size_t at, std::size_t &length) {
   std::string best;
   for (const char *k : kKeywords) {
     const std::size_t n = std::char_traits<char>::length(k);
     if (n > best.size() && up.compare(at, n, k) == 0) best = k;
   }
+  if (at == 0 || !(is_letter(up[at - 1]) || is_digit(up[at - 1]))) {
+    for (const char *k : kLaterWords) {
+      const std::size_t n = std::char_traits<char>::length(k);
+      if (n > best.size() && up.compare(at, n, k) == 0) best = k;
+    }
+  }
+  length = best.size();
+  if (best.empty() && up.compare(at, 2, "GO") == 0) {
+    const std::size_t next = after_blanks(up, at + 2);
+    if (up.compare(next, 2, "TO") == 0) best = "GOTO", length = next + 2 - at;
+    else if (up.compare(next, 3, "SUB") == 0) best = "GOSUB", length = next + 3 - at;
+  }
   return best;
 }
 
-bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+std::string keyword_at(const std::string &up, std::size_t at) {
+  std::size_t length = 0;
+  return keyword_at(up, at, length);
+}
 
 }  // namespace
 
@@ -92,9 +120,10 @@ std::vector<token> read_line(const std::string &text, std::size_t from) {
       continue;
     }
     if (is_letter(c)) {
-      const std::string k = keyword_at(up, i);
+      std::size_t length = 0;
+      const std::string k = keyword_at(up, i, length);
       if (!k.empty()) {
-        i += k.size();
+        i += length;
         out.push_back({token::keyword, k, col(start)});
         if (k == "REM") {
           out.push_back({token::raw, text.substr(i), col(i)});

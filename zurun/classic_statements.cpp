@@ -62,11 +62,7 @@ void converter::statement() {
   else if (k == "LET") assignment();
   else if (k == "IF") if_statement();
   else if (k == "GOTO" || k == "GOSUB") jump(k);
-  else if (k == "GO") {
-    if (accept("TO")) jump("GOTO");
-    else if (accept("SUB")) jump("GOSUB");
-    else refuse(peek(), "GO must be followed by TO or SUB");
-  } else if (k == "RETURN") emit("RETURN");
+  else if (k == "RETURN") emit("RETURN");
   else if (k == "END") emit("END");
   else if (k == "STOP") {
     emit("PRINT CBREAK$(" + std::to_string(line_number_) + ".0)");
