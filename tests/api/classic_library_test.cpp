@@ -85,3 +85,31 @@ TEST(ClassicLibrary, ReadPastTheDataAndAClosedLibraryFailWithMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClassicLibrary, AnswerLinesAndDataAreBoundedAtTheirLimits) {
+  apitest::Host host;
+  answers a{std::string(4095, 'a') + "\n" + std::string(4096, 'b') + "\n", 0};
+  ASSERT_EQ(zudll_openclassic(host.h, give_answers, &a), 0);
+  ASSERT_EQ(host.load("REM\n"
+                      "X$ = CINPUT$(\"S\", \"\") A$ = CIN$(1.0)\n"
+                      "X$ = CINPUT$(\"S\", \"\") B$ = CIN$(1.0)\n"
+                      "PRINT LEN%(A$); \" \"; LEN%(B$)\n"),
+            0);
+  EXPECT_EQ(host.run_to_end(), 1);
+  EXPECT_EQ(host.output(), "4095 4095\n");  // the line one past the limit is cut
+
+  // 16 MB of DATA: items of 4095 characters, each counted with its string.
+  ASSERT_EQ(zudll_openclassic(host.h, nullptr, nullptr), 0);
+  const int fit = static_cast<int>((16u << 20) / (4095 + sizeof(std::string)));
+  const std::string program = "REM\nS$ = STRING$(4095, \"d\")\nFOR I% = 1 TO " +
+                              std::to_string(fit) + "\nCDATA(S$)\nNEXT I%\nN% = 1\nCDATA(S$)\n";
+  ASSERT_EQ(zudll_openstrings(host.h), 0);
+  ASSERT_EQ(host.load(program), 0);
+  EXPECT_EQ(host.run_to_end(), -11);
+  EXPECT_EQ(host.i("N%"), 1);  // every item up to the limit was taken
+  EXPECT_STREQ(zudll_getlastmessage(host.h), "CDATA: more than 16 MB of DATA items");
+}
+
+}  // namespace
