@@ -47,7 +47,8 @@ classic_request take_classic_switches(int &argc, char **argv) {
 
 bool convert_classic(const std::string &listing, const std::string &label, std::string &tarvo) {
   std::vector<classic::problem> problems;
-  if (classic::convert(listing, tarvo, problems)) return true;
+  const std::string source = listing;  // tarvo may be the listing's own string
+  if (classic::convert(source, tarvo, problems)) return true;
   std::fflush(stdout);
   for (const classic::problem &p : problems)
     std::fprintf(stderr, "%s:%d:%d: error: %s\n", label.c_str(), p.line, p.column,

@@ -21,6 +21,7 @@ classic_request take_classic_switches(int &argc, char **argv);
 
 // Converts a listing for --classic. On refusal writes every problem to
 // standard error as "PROGRAM:LINE:COLUMN: error: MESSAGE" and returns false.
+// `tarvo` may be the string that holds the listing.
 bool convert_classic(const std::string &listing, const std::string &label, std::string &tarvo);
 
 // --classic-text: the converted text on standard output; the exit status.
