@@ -110,6 +110,7 @@ bool converter::run(const std::string &listing, std::string &tarvo,
     toks_ = read_line(l.text, l.after_number);
     pos_ = 0;
     temps_ = 0;
+    conditional_ = 0;  // a refusal inside an IF leaves it raised
     emit(std::to_string(l.number) + " REM");
     try {
       statements(false);

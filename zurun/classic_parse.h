@@ -124,7 +124,8 @@ class converter {
   std::string flag_of(const expr &e);
 
   struct nesting;
-  int depth_ = 0;  // expressions being read inside one another
+  int depth_ = 0;        // expressions being read inside one another
+  int conditional_ = 0;  // IF parts being read inside one another
   std::vector<token> toks_;
   std::size_t pos_ = 0;
   std::vector<std::string> out_;

@@ -248,6 +248,7 @@ void converter::if_statement() {
   } else {
     const int skip = new_label();
     emit("IF " + condition(cond, true) + " THEN GOTO " + std::to_string(skip));
+    ++conditional_;
     statements(true);
     if (peek().kind == token::keyword && peek().text == "ELSE") {
       const int after = new_label();
@@ -256,15 +257,19 @@ void converter::if_statement() {
       take();
       if (peek().kind == token::number) jump("GOTO");
       statements(false);
+      --conditional_;
       emit(std::to_string(after) + " REM");
       return;
     }
+    --conditional_;
     emit(std::to_string(skip) + " REM");
     return;
   }
   if (accept("ELSE")) {
+    ++conditional_;
     if (peek().kind == token::number) jump("GOTO");
     statements(false);
+    --conditional_;
   }
 }
 
@@ -320,7 +325,9 @@ void converter::next_statement(const token &at) {
          std::to_string(done));
     emit(std::string("\x01") + v);  // the jump back to the FOR that ran last, filled in at the end
     emit(std::to_string(done) + " REM");
-    for (std::size_t i = open_fors_.size(); i-- > 0;) {
+    // A NEXT that runs only on a condition leaves its loop open for the
+    // NEXT after it.
+    for (std::size_t i = open_fors_.size(); conditional_ == 0 && i-- > 0;) {
       if (open_fors_[i].first == v) {
         open_fors_.erase(open_fors_.begin() + static_cast<long>(i), open_fors_.end());
         break;
