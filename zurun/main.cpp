@@ -1,6 +1,7 @@
 // main.cpp - zurun, the console runner: runs one Tarvo program file through
 // zulib. Owns the options, the console buffers and the dialogue with the user.
 #include "check.h"
+#include "classic_switches.h"
 #include "lint.h"
 #include "program_text.h"
 #include "userfun.h"
@@ -328,6 +329,8 @@ class runner {
     set_limits();
     register_user_functions(h_);
     if (opt_.strings) check(h_, zudll_openstrings(h_), 1, 0);
+    if (classic_library_wanted())
+      check(h_, open_classic_library(h_, opt_.input_file_on ? opt_.input_file : ""), 1, 0);
     const int loaded = zudll_load1(h_, text_.data(), static_cast<int>(text_.size()), 0);
     // The library keeps a copy of its own: the runner's goes, so that a
     // program under -m holds its text once.
@@ -593,11 +596,14 @@ std::string program_or_exit(zudll_handle h, const std::string &path) {
 
 int main_procedure(zudll_handle h, int argc, char **argv) {
   std::memset(output_buffer, 0, sizeof output_buffer);
+  const classic_request classic = take_classic_switches(argc, argv);
   const options opt = read_options(argc, argv);
   if (opt.version) {
     print_versions();
     return 0;
   }
+  if (classic.text && opt.have_program)
+    return write_classic(program_or_exit(h, opt.program_file), program_label(opt.program_file));
   if (opt.check_only) {
     check_switch_values(h, opt);
     if (!opt.have_program) return 0;
@@ -615,7 +621,10 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
   if (opt.help) {
     print_usage();
   } else if (opt.have_program) {
-    runner r(h, opt, program_or_exit(h, opt.program_file));
+    std::string text = program_or_exit(h, opt.program_file);
+    if (classic.run && !convert_classic(text, program_label(opt.program_file), text))
+      return exit_check_errors;
+    runner r(h, opt, std::move(text));
     status = r.run();
     start_time = r.start_time();
     stop_note = r.stop_note();

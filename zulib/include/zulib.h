@@ -1096,6 +1096,44 @@ ZULIB_API int zudll_checkinstance(zudll_handle h, const char *text, int length, 
  * an unknown handle, or 11 when memory is exhausted. */
 ZULIB_API int zudll_openstrings(zudll_handle h);
 
+/* ---- The classic library ------------------------------------------------ */
+
+/* Registers on instance h the functions that programs converted from classic
+ * line-numbered BASIC call (zurun --classic writes such programs), as host
+ * functions like the string library's; off until this call. They keep, per
+ * instance, the print column, a random sequence, the answers of the INPUT
+ * being read and the DATA items:
+ *   CTXT$(s$), CNUM$(x)        s$, and x in the classic format (a blank or
+ *                              "-", six significant digits, a blank after),
+ *                              as text to print; both move the column
+ *   CTAB$(n), CSPC$(n), CZONE$()  blanks to column n, n blanks, blanks to
+ *                              the next print zone (14 columns wide)
+ *   CEOL$()                    "" for the line end PRINT writes: column 0
+ *   CPOS()                     the column, from 0
+ *   CBREAK$(n)                 STOP's report "BREAK IN n" on a new line
+ *   CSTR$(x), CVAL(s$)         STR$ and VAL of classic BASIC
+ *   CINT(x), CTAN(x)           x rounded down; the tangent
+ *   CRND(x), CRANDOMIZE([n])   RND: x > 0 the next number (0 to below 1),
+ *                              0 the last again, x < 0 the sequence x names;
+ *                              the sequence n names, or one from the clock
+ *   CCMP%(a$, b$)              -1, 0 or 1: a$ before, equal to, after b$
+ *   CINPUT$(kinds$, prompt$), CDONE%(), CIN(k), CIN$(k)
+ *                              one INPUT line read through `input` (a
+ *                              zudll_infn, asked for one byte at a time;
+ *                              null reads as an ended input), the text to
+ *                              print next ("?? ", "?REDO FROM START"),
+ *                              whether the answers are complete (1), wanted
+ *                              again (0) or the input ended (-1), answer k
+ *   CDATA(item$, ...), CREAD(), CREAD$(), CRESTORE()
+ *                              DATA items as written, READ, RESTORE
+ *   CERROR(code, message$)     fails the call with code and message: the
+ *                              classic errors a converted program meets
+ * A call that cannot be served raises 23 (9 out of DATA, 52 a DATA item that
+ * is no number) with a message naming the function. Calling it again starts
+ * the instance's classic state afresh. Returns 0, 9 for an unknown handle,
+ * or 11 when memory is exhausted. */
+ZULIB_API int zudll_openclassic(zudll_handle h, zudll_infn input, void *userdata);
+
 #ifdef __cplusplus
 }
 #endif
