@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "base/zu_type_name.h"
@@ -29,7 +28,7 @@ class zu_name_cache {
     if (slots_ == nullptr) return nullptr;
     const entry &e = slots_[slot_of(text)];
     if (e.text != text || e.changes != changes || e.kind != kind) return nullptr;
-    return std::strcmp(e.found->name(), text) == 0 ? static_cast<T *>(e.found) : nullptr;
+    return same_text(e.found->name(), text) ? static_cast<T *>(e.found) : nullptr;
   }
 
   // Keeps `found`, whose name is exactly `text`, as found at `changes`.
@@ -46,6 +45,12 @@ class zu_name_cache {
     std::uint64_t changes = 0;
     kind_t kind = SCALAR;
   };
+  // Names are short: compared here, without a call.
+  static bool same_text(const char *a, const char *b) {
+    for (; *a == *b; ++a, ++b)
+      if (*a == '\0') return true;
+    return false;
+  }
   static unsigned slot_of(const char *text) {
     auto a = reinterpret_cast<std::uintptr_t>(text);
     return static_cast<unsigned>((a ^ (a >> 4) ^ (a >> 9)) % kSlots);
