@@ -11,7 +11,8 @@ import subprocess
 import sys
 
 N1, N2 = 200, 1200
-CASES = ["create_delete", "load10", "run_empty", "read_int", "write_int",
+CASES = ["create_delete", "load10", "run_empty", "read_int",
+         "read_int_looked_up", "write_int",
          "read_element", "write_element", "read_element_text", "gosub",
          "budget_slice"]
 

@@ -99,6 +99,17 @@ struct tarvo_read_int : tarvo_instance {
   }
 };
 
+// The name with a blank before it: found by its text on every call, never
+// kept by its address (what a name built anew for each call costs).
+struct tarvo_read_int_looked_up : tarvo_instance {
+  bool op() {
+    int v = 0, ok = 0;
+    int rc = zudll_readvar2(h, " A%", &v, nullptr, &ok);
+    benchmark::DoNotOptimize(v);
+    return rc == 0 && ok == 1;
+  }
+};
+
 struct tarvo_write_int : tarvo_instance {
   int v = 0;
   bool op() {
@@ -297,16 +308,26 @@ struct embed_case {
   { #side "/" #name, bench < side##_##name>, repeat < side##_##name> }
 
 const embed_case kCases[] = {
-    EMBED_CASE(tarvo, create_delete), EMBED_CASE(tarvo, load10),
-    EMBED_CASE(tarvo, run_empty),     EMBED_CASE(tarvo, read_int),
-    EMBED_CASE(tarvo, write_int),     EMBED_CASE(tarvo, read_element),
-    EMBED_CASE(tarvo, write_element), EMBED_CASE(tarvo, read_element_text),
-    EMBED_CASE(tarvo, gosub),         EMBED_CASE(tarvo, budget_slice),
+    EMBED_CASE(tarvo, create_delete),
+    EMBED_CASE(tarvo, load10),
+    EMBED_CASE(tarvo, run_empty),
+    EMBED_CASE(tarvo, read_int),
+    EMBED_CASE(tarvo, read_int_looked_up),
+    EMBED_CASE(tarvo, write_int),
+    EMBED_CASE(tarvo, read_element),
+    EMBED_CASE(tarvo, write_element),
+    EMBED_CASE(tarvo, read_element_text),
+    EMBED_CASE(tarvo, gosub),
+    EMBED_CASE(tarvo, budget_slice),
 #if TARVO_EMBED_LUA
-    EMBED_CASE(lua, create_delete),   EMBED_CASE(lua, load10),
-    EMBED_CASE(lua, run_empty),       EMBED_CASE(lua, read_int),
-    EMBED_CASE(lua, write_int),       EMBED_CASE(lua, read_element),
-    EMBED_CASE(lua, write_element),   EMBED_CASE(lua, gosub),
+    EMBED_CASE(lua, create_delete),
+    EMBED_CASE(lua, load10),
+    EMBED_CASE(lua, run_empty),
+    EMBED_CASE(lua, read_int),
+    EMBED_CASE(lua, write_int),
+    EMBED_CASE(lua, read_element),
+    EMBED_CASE(lua, write_element),
+    EMBED_CASE(lua, gosub),
     EMBED_CASE(lua, budget_slice),
 #endif
 };
