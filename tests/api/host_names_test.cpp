@@ -129,7 +129,8 @@ TEST(HostNames, KeptArrays) {
   EXPECT_EQ(ok, 1);
   int v = 0;
   ok = 5;
-  EXPECT_EQ(zudll_readvar2(a.h, "C%", &v, two, &ok), 59);  // the old array's index
+  const unsigned beyond[2] = {3, 1};  // within the old array, beyond the new
+  EXPECT_EQ(zudll_readvar2(a.h, "C%", &v, beyond, &ok), 59);
   const unsigned zero[2] = {0, 1};
   EXPECT_EQ(zudll_readvar2(a.h, "C%", &v, zero, &ok), 77);
   EXPECT_EQ(zudll_writevar2(a.h, "C%", 1, zero, &ok), 77);
