@@ -6,6 +6,7 @@
 
 #include "api/registry.h"
 #include "interp/variable_resolution.h"
+#include "lex/zu_lex.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
@@ -28,21 +29,84 @@ struct host_name {
   unsigned length;
 };
 
+// A name the lexer's rules need not read: at most this many characters
+// (longer ones are rare, and the lexer measures them against its limit).
+inline constexpr unsigned kPlainNameRoom = 64;
+
+// The place of a host name that begins with a name not followed by an
+// index list, found as a name lexeme of that text is classified but with no
+// stream and no lexer: a scalar, or a new name (made a scalar when
+// creating); a keyword or a function name denotes nothing. What follows the
+// name is ignored, as program text ignores it. False when the text needs
+// the lexer: it begins with no name (a number or a string may be malformed
+// and says so), or with an array's name (its index list follows), or with a
+// long name. A text that is a scalar's name and nothing else is kept in the
+// instance's name cache.
+bool resolve_plain(zudll_control &c, const char *text, bool create, zu_place &out) {
+  zu_tarvo &t = *c.interpreter;
+  unsigned start = 0;
+  unsigned length = name_at(text, start);
+  if (length == 0 || length >= kPlainNameRoom) return false;
+  const char *name = text + start;
+  const bool exact = start == 0 && name[length] == '\0';
+  char alone[kPlainNameRoom];
+  if (name[length] != '\0') {  // more text follows: the name alone, with its zero
+    std::memcpy(alone, name, length);
+    alone[length] = '\0';
+    name = alone;
+  }
+  unsigned with_zero = length + 1;
+  void *found = nullptr;
+  zu_varone *v = nullptr;
+  switch (classify_name_text(name, with_zero, name_hash(name, with_zero), &t, &t, found)) {
+    case LK_ARRAY: return false;
+    case LK_SCALAR: v = static_cast<zu_varone *>(found); break;
+    case LK_NEWNAME:
+      if (create) {
+        std::unique_ptr<zu_varone> fresh(new zu_varone(name, length));
+        t.variables.insert_front(fresh.get());
+        v = fresh.release();
+      }
+      break;
+    default: break;
+  }
+  if (v != nullptr) {
+    if (exact) c.host_names.keep(zu_name_cache::SCALAR, text, v, t.changes());
+    out = zu_place(v->value_slot());
+  }
+  return true;
+}
+
 // The place a host name denotes, empty when it denotes nothing.
 // With indices: the element of the array with exactly that name.
-// Without: the first variable reference of the name read as program text
-// by a lexer of its own, which may evaluate index expressions and so call
-// host functions; the instance counts as busy meanwhile.
+// Without: the first variable reference of the name read as program text;
+// a plain name is found directly (or in the name cache), and a text with an
+// index list is read by a lexer of its own, which may evaluate index
+// expressions and so call host functions; the instance counts as busy
+// meanwhile.
 zu_place resolve(zudll_control &c, const char *name, const unsigned *indices, bool create) {
   zu_tarvo &t = *c.interpreter;
-  zu_meter_scope metering(t.meter);
-  host_name n(name);
   if (indices != nullptr) {
-    zu_vararray *a = t.arrays.find_named(n.text, n.with_zero());
-    if (a == nullptr) return zu_place();
+    zu_vararray *a = name != nullptr
+                         ? c.host_names.find<zu_vararray>(zu_name_cache::ARRAY, name, t.changes())
+                         : nullptr;
+    if (a == nullptr) {
+      host_name n(name);
+      a = t.arrays.find_named(n.text, n.with_zero());
+      if (a == nullptr) return zu_place();
+      if (name != nullptr) c.host_names.keep(zu_name_cache::ARRAY, name, a, t.changes());
+    }
     a->select(indices, a->dims.count());
     return a->place();
   }
+  if (name != nullptr) {
+    if (zu_varone *v = c.host_names.find<zu_varone>(zu_name_cache::SCALAR, name, t.changes()))
+      return zu_place(v->value_slot());
+  }
+  zu_meter_scope metering(t.meter);
+  zu_place plain;
+  if (resolve_plain(c, name != nullptr ? name : "", create, plain)) return plain;
+  host_name n(name);
   busy_scope resolving(c);
   zu_memistream in(n.text, n.length);
   zu_lex lex(&in, &t, &t);
@@ -51,8 +115,8 @@ zu_place resolve(zudll_control &c, const char *name, const unsigned *indices, bo
   return v != nullptr ? v->place() : zu_place();
 }
 
-// Writes a temporary value made by `make` into the named variable with the
-// assignment rules of the language (a new scalar name is created).
+// Writes the value `make` makes into the named variable with the assignment
+// rules of the language (a new scalar name is created).
 template <class Make>
 int write_value(zudll_handle h, const char *name, const unsigned *indices, int *ok, Make make) {
   zudll_control *c = find_instance(h);
@@ -61,14 +125,34 @@ int write_value(zudll_handle h, const char *name, const unsigned *indices, int *
   int rc = barrier([&] {
     // The host's value counts against the instance it is written to.
     zu_meter_scope metering(c->interpreter->meter);
-    std::unique_ptr<zu_var> value(make());
+    auto value = make();
     zu_place target = resolve(*c, name, indices, true);
     if (target.empty()) return;
-    target.assign(*value);
+    target.assign(value);
     found = 1;
   });
   if (ok) *ok = rc == 0 ? found : 0;
   return rc;
+}
+
+// Calls look with the place's value: a number element is looked at in a
+// value on the stack, anything else as zu_place::value gives it.
+template <class Look>
+void look_at(const zu_place &place, Look look) {
+  if (const zu_vararray *a = place.array()) {
+    if (a->kind() == T_INT) {
+      zu_int v(a->int_at(place.index()));
+      look(v);
+      return;
+    }
+    if (a->kind() == T_FLOAT) {
+      zu_float v(a->float_at(place.index()));
+      look(v);
+      return;
+    }
+  }
+  zu_savewrapper scratch;
+  look(place.value(scratch));
 }
 
 // Reads the named variable (never creating one) and hands its value to
@@ -81,8 +165,7 @@ int read_value(zudll_handle h, const char *name, const unsigned *indices, int *o
   int rc = barrier([&] {
     zu_place source = resolve(*c, name, indices, false);
     if (source.empty()) return;
-    zu_savewrapper scratch;
-    store(source.value(scratch));
+    look_at(source, store);
     found = 1;
   });
   if (ok) *ok = rc == 0 ? found : 0;
@@ -177,12 +260,12 @@ ZULIB_API int zudll_createarray(zudll_handle h, const char *name, int count, con
 
 ZULIB_API int zudll_writevar1(zudll_handle h, const char *name, float value,
                               const unsigned *indices, int *ok) {
-  return write_value(h, name, indices, ok, [value] { return new zu_float(value); });
+  return write_value(h, name, indices, ok, [value] { return zu_float(value); });
 }
 
 ZULIB_API int zudll_writevar2(zudll_handle h, const char *name, int value, const unsigned *indices,
                               int *ok) {
-  return write_value(h, name, indices, ok, [value] { return new zu_int(value); });
+  return write_value(h, name, indices, ok, [value] { return zu_int(value); });
 }
 
 // The host's text is stored whole (the 4095 cut is for copies made by the
@@ -193,7 +276,7 @@ ZULIB_API int zudll_writevar3(zudll_handle h, const char *name, const char *valu
     const char *text = value != nullptr ? value : "";
     std::size_t n = std::strlen(text);
     if (n >= UINT_MAX) raise(E_TOO_LONG);
-    return new zu_str(text, static_cast<unsigned>(n + 1));
+    return zu_str(text, static_cast<unsigned>(n + 1));
   });
 }
 

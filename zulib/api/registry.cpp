@@ -17,7 +17,8 @@ namespace {
 
 struct registry {
   mhash<zudll_control> live;
-  zudll_handle found = 0;  // the handle find_instance found last
+  zudll_handle found = 0;                  // the handle find_instance found last
+  zudll_control *found_control = nullptr;  // and its instance
 };
 
 // Never destroyed, so a host may still delete its instances from its own
@@ -49,13 +50,20 @@ void hand_back_memory() {
 
 }  // namespace
 
-// One probe of the table whatever the number of instances.
+// One probe of the table whatever the number of instances, and none for
+// the instance found last, which a host calling in its loop names again.
+// Handles are never reused, so the one found last is live until it is
+// unregistered.
 zudll_control *find_instance(zudll_handle h) {
   if (h == 0) return nullptr;
   registry &r = instances();
+  if (h == r.found && r.found_control != nullptr) return r.found_control;
   zudll_control *c =
       r.live.find(handle_hash(h), [h](zudll_control *p) { return p->handle() == h; });
-  if (c != nullptr) r.found = h;
+  if (c != nullptr) {
+    r.found = h;
+    r.found_control = c;
+  }
   return c;
 }
 
@@ -77,6 +85,7 @@ void unregister_found_instance() {
   registry &r = instances();
   zudll_handle h = r.found;
   r.live.remove(handle_hash(h), [h](zudll_control *p) { return p->handle() == h; });
+  r.found_control = nullptr;
   if (r.live.count() == 0) r.live.clear([](zudll_control *) {});
 }
 

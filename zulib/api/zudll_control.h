@@ -13,6 +13,7 @@
 #include "interp/zu_tarvo.h"
 #include "lex/zu_membuf.h"
 #include "symbols/zu_api.h"
+#include "symbols/zu_name_cache.h"
 #include "zulib.h"
 
 namespace zu {
@@ -76,6 +77,8 @@ class zudll_control {
   // The last run failed in the main program and left it at the error's
   // place, from where zudll_skipline may move it on.
   bool error_skippable = false;
+  // The scalars and arrays the host named last by their exact text.
+  zu_name_cache host_names;
   // Operations in progress that may call back into the host: runs and names
   // resolved through program text (their index expressions call functions).
   int busy = 0;

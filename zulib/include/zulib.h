@@ -833,6 +833,13 @@ ZULIB_API int zudll_getstoppos(zudll_handle h, int *line, int *column);
  * clear them with the program's own.
  * These functions may be called at any time while h is live: before any load
  * (only host-made variables exist), between runs, and from inside a callback.
+ * Cost: a plain name ("X", no index list) is found without reading it as
+ * text, and a name passed again at the same address (a literal, a string
+ * the host keeps) is found without a lookup while no variable, array or
+ * function has been created, replaced or cleared since; the text there is
+ * compared on every call, so a reused buffer is safe. An index list in
+ * program text is read by the lexer each call: in a loop, prefer the exact
+ * name with indices. The embedding guide gives the figures.
  */
 
 /* *kind = kind code of the scalar variable with exactly this name, 3 if there

@@ -29,11 +29,17 @@ void back_where_it_stood(zu_tarvo &t, const zu_subcalls::frame &f) {
 }  // namespace
 
 void begin_call(zu_tarvo &t, const char *label) {
-  if (!is_label_text(label)) raise(E_GOTO_LABEL);
-  std::size_t n = std::strlen(label);
-  zu_label *target =
-      n < kLexemeBuffer ? t.labels.find_named(label, static_cast<unsigned>(n + 1)) : nullptr;
-  if (target == nullptr) raise(E_NO_LABEL);
+  zu_name_cache &named = t.subcalls.labels_named;
+  zu_label *target = label != nullptr
+                         ? named.find<zu_label>(zu_name_cache::LABEL, label, t.label_changes)
+                         : nullptr;
+  if (target == nullptr) {
+    if (!is_label_text(label)) raise(E_GOTO_LABEL);
+    std::size_t n = std::strlen(label);
+    target = n < kLexemeBuffer ? t.labels.find_named(label, static_cast<unsigned>(n + 1)) : nullptr;
+    if (target == nullptr) raise(E_NO_LABEL);
+    named.keep(zu_name_cache::LABEL, label, target, t.label_changes);
+  }
   if (t.gosub_stack.count() >= kMaxGosubDepth) raise(E_SYSTEM);
   t.subcalls.reserve();
   zu_subcalls::frame f;

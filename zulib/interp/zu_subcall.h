@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lex/zu_lex.h"
+#include "symbols/zu_name_cache.h"
 
 namespace zu {
 
@@ -50,6 +51,9 @@ class zu_subcalls {
     frames_.clear();
     floor_ = 0;
   }
+
+  // The labels the host called last, by the address of its text.
+  zu_name_cache labels_named;
 
  private:
   std::vector<frame> frames_;

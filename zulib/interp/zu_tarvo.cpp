@@ -447,16 +447,16 @@ int zu_tarvo::run_statements() {
     if (forms.on() && !decided && (k == LK_EOL || begins_statement(k))) {
       std::uint32_t at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
       form_outcome went = run_forms(at, executed);
+      if (went == CALL_RETURNED) {  // finish_call puts the program back where it stood
+        stop_code = RETURNEND;
+        break;
+      }
       if (went != READ_CURRENT) {
         lex.seek(zu_pos(static_cast<std::streamoff>(at)));
         lex.next();
         if (went == BREAK_AFTER) {
           lex.back_to_lexeme_start();
           stop_code = BREAKAFTEROPERATOR;
-          break;
-        }
-        if (went == CALL_RETURNED) {
-          stop_code = RETURNEND;
           break;
         }
         decided = true;
@@ -511,9 +511,11 @@ int zu_tarvo::run_statements() {
     }
   }
   saved_position = lex.tell();
-  // At the end of the text or after END no statement runs again before
-  // the next load: the forms' memory goes back.
-  if (stop_code == ENDFILEEND || stop_code == ENDOPERATORDETECT) {
+  // After END, or at the end of a text without labels, no statement runs
+  // again before the next load (zudll_gosub needs a label, and END drops
+  // them): the forms' memory goes back. Otherwise the host may still call
+  // the program's subroutines, which run from their forms.
+  if (stop_code == ENDOPERATORDETECT || (stop_code == ENDFILEEND && labels.count() == 0)) {
     forms.release();
   }
   return stop_code;

@@ -22,6 +22,7 @@ inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
 inline bool is_alpha(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool is_hex_letter(int c) { return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 inline bool is_line_end(int c) { return c == '\n' || c == '\r'; }
+inline bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\f'; }
 inline bool is_name_char(int c) {
   return is_alpha(c) || is_digit(c) || c == '_' || c == '$' || c == '%';
 }
@@ -127,7 +128,7 @@ int zu_lex::read_next() {
   if (stream_->good() && sb != nullptr) {
     do {
       c = sb->sbumpc();
-    } while (c == ' ' || c == '\t' || c == '\f');
+    } while (is_blank(c));
   }
   // A failed stream reads as an empty text, again and again.
   if (c == kEof) return end_of_text(std::ios_base::eofbit);
@@ -211,43 +212,56 @@ int zu_lex::read_name(int first) {
   return LK_NEWNAME;
 }
 
-// Keyword, then function, scalar, array; the first hit decides. The four
-// pointers are null on entry.
+// found_ is null on entry.
 void zu_lex::classify_name() {
-  kind_ = LK_NEWNAME;
   hash_ = name_hash(text_, length_);
-  if (keywords_ != nullptr) {
-    if (zu_operator *op = keywords_->find_operator(text_, length_)) {
-      found_ = op;
-      kind_ = LK_KEYWORD;
-      return;
-    }
-  }
-  classify_in_tables();
+  kind_ = classify_name_text(text_, length_, hash_, names_, keywords_, found_);
 }
 
-// Function, scalar, array, by the name's hash in hash_; found_ is null on
-// entry.
+// By the name's hash in hash_; found_ is null on entry.
 void zu_lex::classify_in_tables() {
-  kind_ = LK_NEWNAME;
-  if (names_ == nullptr) return;
-  std::uint32_t h = hash_;
-  if (zu_api *f = names_->functions.find_named(text_, length_, h)) {
-    found_ = f;
-    kind_ = LK_FUNC;
-  } else if (zu_varone *v = names_->variables.find_named(text_, length_, h)) {
-    found_ = v;
-    kind_ = LK_SCALAR;
-  } else if (zu_vararray *a = names_->arrays.find_named(text_, length_, h)) {
-    found_ = a;
-    kind_ = LK_ARRAY;
-  }
+  kind_ = classify_name_text(text_, length_, hash_, names_, nullptr, found_);
 }
 
 void zu_lex::reclassify() {
   if (kind_ < LK_FUNC || kind_ > LK_NEWNAME) return;
   found_ = nullptr;
   classify_name();
+}
+
+unsigned name_at(const char *text, unsigned &start) {
+  unsigned i = 0;
+  while (is_blank(static_cast<unsigned char>(text[i]))) ++i;
+  start = i;
+  if (!is_alpha(static_cast<unsigned char>(text[i]))) return 0;
+  while (is_name_char(static_cast<unsigned char>(text[++i]))) {
+  }
+  return i - start;
+}
+
+// Keyword, then function, scalar, array; the first hit decides.
+int classify_name_text(const char *text, unsigned length_with_zero, std::uint32_t hash,
+                       zu_names *names, zu_keywords *keywords, void *&found) {
+  if (keywords != nullptr) {
+    if (zu_operator *op = keywords->find_operator(text, length_with_zero)) {
+      found = op;
+      return LK_KEYWORD;
+    }
+  }
+  if (names == nullptr) return LK_NEWNAME;
+  if (zu_api *f = names->functions.find_named(text, length_with_zero, hash)) {
+    found = f;
+    return LK_FUNC;
+  }
+  if (zu_varone *v = names->variables.find_named(text, length_with_zero, hash)) {
+    found = v;
+    return LK_SCALAR;
+  }
+  if (zu_vararray *a = names->arrays.find_named(text, length_with_zero, hash)) {
+    found = a;
+    return LK_ARRAY;
+  }
+  return LK_NEWNAME;
 }
 
 }  // namespace zu

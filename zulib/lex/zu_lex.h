@@ -201,6 +201,17 @@ class zu_lex {
   std::uint32_t hash_ = 0;           // of the current name
 };
 
+// The name a zero-terminated text begins with, as the lexer reads it: it
+// starts `start` characters in, past the blanks, and its length is
+// returned; 0 when the text begins with no name.
+unsigned name_at(const char *text, unsigned &start);
+// The kind a name lexeme of this text (its length with the zero, its
+// name_hash) is classified as against the tables given (either may be null):
+// a keyword, then a function, scalar or array, else a new name; `found`
+// gets the record and is left alone for a new name.
+int classify_name_text(const char *text, unsigned length_with_zero, std::uint32_t hash,
+                       zu_names *names, zu_keywords *keywords, void *&found);
+
 // Fills up to three buffers with the program lines around the stream's
 // position; the stream's position is the same afterwards. Absent buffers or
 // a size below 1 take no line.

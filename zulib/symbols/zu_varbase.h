@@ -44,6 +44,11 @@ class zu_place {
   // The place's value to look at: the scalar's own value, or a whole copy
   // of the element held in `scratch`.
   zu_var &value(zu_savewrapper &scratch) const;
+  // The array whose element the place is (null for a scalar's), and the
+  // element's linear index: for a reader that looks at a number element in
+  // place.
+  zu_vararray *array() const { return array_; }
+  unsigned index() const { return index_; }
 
  private:
   zu_savewrapper *slot_ = nullptr;
