@@ -2,7 +2,7 @@
 # deps.sh - installs the Debian packages the build needs, when they are absent.
 set -e
 missing=""
-for pkg in cmake ninja-build g++ pkg-config python3 libgtest-dev libbenchmark-dev tmux valgrind clang-format; do
+for pkg in cmake ninja-build g++ pkg-config python3 libgtest-dev libbenchmark-dev tmux valgrind clang-format nlohmann-json3-dev; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
 done
 if [ -n "$missing" ]; then
