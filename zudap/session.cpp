@@ -77,15 +77,15 @@ void dap_session::respond(const json &request, bool success, json body,
                           const std::string &message) {
   json r = {{"seq", seq_++},
             {"type", "response"},
-            {"request_seq", request.is_object() && request.contains("seq") &&
-                                    request["seq"].is_number_integer()
-                                ? request["seq"].get<long long>()
-                                : 0},
+            {"request_seq",
+             request.is_object() && request.contains("seq") && request["seq"].is_number_integer()
+                 ? request["seq"].get<long long>()
+                 : 0},
             {"success", success},
-            {"command", request.is_object() && request.contains("command") &&
-                                request["command"].is_string()
-                            ? request["command"].get<std::string>()
-                            : std::string("unknown")}};
+            {"command",
+             request.is_object() && request.contains("command") && request["command"].is_string()
+                 ? request["command"].get<std::string>()
+                 : std::string("unknown")}};
   if (!message.empty()) {
     r["message"] = message;
     if (!success) body["error"] = {{"id", 1}, {"format", message}};
@@ -184,18 +184,18 @@ void dap_session::handle(const std::string &body) {
 }
 
 void dap_session::on_initialize(const json &r) {
-  json caps = {{"supportsConfigurationDoneRequest", true},
-               {"supportsConditionalBreakpoints", true},
-               {"supportsHitConditionalBreakpoints", true},
-               {"supportsLogPoints", true},
-               {"supportsSetVariable", true},
-               {"supportsEvaluateForHovers", true},
-               {"supportsTerminateRequest", true},
-               {"exceptionBreakpointFilters",
-                json::array({{{"filter", "error"},
-                              {"label", "Program errors"},
-                              {"description", "Stop where a statement fails"},
-                              {"default", false}}})}};
+  json caps = {
+      {"supportsConfigurationDoneRequest", true},
+      {"supportsConditionalBreakpoints", true},
+      {"supportsHitConditionalBreakpoints", true},
+      {"supportsLogPoints", true},
+      {"supportsSetVariable", true},
+      {"supportsEvaluateForHovers", true},
+      {"supportsTerminateRequest", true},
+      {"exceptionBreakpointFilters", json::array({{{"filter", "error"},
+                                                   {"label", "Program errors"},
+                                                   {"description", "Stop where a statement fails"},
+                                                   {"default", false}}})}};
   respond(r, true, caps);
 }
 
@@ -252,8 +252,8 @@ void dap_session::on_set_breakpoints(const json &r) {
   zudll_clearlinebreaks(h_);
   breakpoints_.clear();
   json out = json::array();
-  json wanted = a.contains("breakpoints") && a["breakpoints"].is_array() ? a["breakpoints"]
-                                                                         : json::array();
+  json wanted =
+      a.contains("breakpoints") && a["breakpoints"].is_array() ? a["breakpoints"] : json::array();
   if (wanted.empty() && a.contains("lines") && a["lines"].is_array())
     for (const json &l : a["lines"]) wanted.push_back({{"line", l}});
   for (const json &w : wanted) {
@@ -314,9 +314,9 @@ void dap_session::on_stack_trace(const json &r) {
   for (int d = 0; d < n; ++d) {
     int line = 0, column = 0, kind = 0;
     if (zudll_getframe(h_, d, &line, &column, &kind) != 0) break;
-    std::string name = d == 0                 ? "line " + std::to_string(line)
-                       : kind == 2            ? "host call from line " + std::to_string(line)
-                                              : "GOSUB at line " + std::to_string(line);
+    std::string name = d == 0      ? "line " + std::to_string(line)
+                       : kind == 2 ? "host call from line " + std::to_string(line)
+                                   : "GOSUB at line " + std::to_string(line);
     frames.push_back({{"id", d + 1},
                       {"name", name},
                       {"source", source},
@@ -327,15 +327,14 @@ void dap_session::on_stack_trace(const json &r) {
 }
 
 void dap_session::on_scopes(const json &r) {
-  json scopes = json::array({{{"name", "Variables"}, {"variablesReference", kScalars},
-                              {"expensive", false}},
-                             {{"name", "Arrays"}, {"variablesReference", kArrays},
-                              {"expensive", false}}});
+  json scopes =
+      json::array({{{"name", "Variables"}, {"variablesReference", kScalars}, {"expensive", false}},
+                   {{"name", "Arrays"}, {"variablesReference", kArrays}, {"expensive", false}}});
   respond(r, true, {{"scopes", scopes}});
 }
 
-bool dap_session::value_of(const std::string &expr, bool hostcalls, std::string &value,
-                           int &kind, std::string &error) {
+bool dap_session::value_of(const std::string &expr, bool hostcalls, std::string &value, int &kind,
+                           std::string &error) {
   int length = 0;
   std::vector<char> buf(256);
   int rc = zudll_evaluate(h_, expr.c_str(), hostcalls ? 1 : 0, buf.data(),
@@ -408,13 +407,13 @@ void dap_session::on_variables(const json &r) {
         shape += std::to_string(dims[d]);
       }
       arrays_.push_back({n.name, n.kind});
-      vars.push_back({{"name", n.name},
-                      {"value", "array(" + shape + ")"},
-                      {"variablesReference", kFirstArray + static_cast<long long>(arrays_.size()) - 1},
-                      {"indexedVariables", total}});
+      vars.push_back(
+          {{"name", n.name},
+           {"value", "array(" + shape + ")"},
+           {"variablesReference", kFirstArray + static_cast<long long>(arrays_.size()) - 1},
+           {"indexedVariables", total}});
     }
-  } else if (ref >= kFirstArray &&
-             ref < kFirstArray + static_cast<long long>(arrays_.size())) {
+  } else if (ref >= kFirstArray && ref < kFirstArray + static_cast<long long>(arrays_.size())) {
     const auto &arr = arrays_[static_cast<std::size_t>(ref - kFirstArray)];
     const unsigned *dims = nullptr;
     int count = 0;
@@ -464,7 +463,8 @@ void dap_session::on_set_variable(const json &r) {
     return;
   }
   int ok = 0, rc;
-  if (target_kind == 2 && kind == 2) rc = zudll_writevar3(h_, target.c_str(), v.c_str(), nullptr, &ok);
+  if (target_kind == 2 && kind == 2)
+    rc = zudll_writevar3(h_, target.c_str(), v.c_str(), nullptr, &ok);
   else if (target_kind == 2 || kind == 2) rc = 52;
   else if (kind == 1) rc = zudll_writevar2(h_, target.c_str(), std::atoi(v.c_str()), nullptr, &ok);
   else rc = zudll_writevar1(h_, target.c_str(), std::strtof(v.c_str(), nullptr), nullptr, &ok);
@@ -549,9 +549,9 @@ bool dap_session::breakpoint_says_stop(breakpoint &b) {
     std::string v, error;
     int kind = 0;
     if (!value_of(b.condition, false, v, kind, error)) {
-      output("condition '" + b.condition + "' at line " + std::to_string(b.line) + ": " + error +
-                 "\n",
-             "stderr");
+      output(
+          "condition '" + b.condition + "' at line " + std::to_string(b.line) + ": " + error + "\n",
+          "stderr");
       return true;
     }
     if (kind == 2 ? v.empty() : std::strtod(v.c_str(), nullptr) == 0.0) return false;
@@ -560,17 +560,18 @@ bool dap_session::breakpoint_says_stop(breakpoint &b) {
   if (!b.hit_condition.empty()) {
     std::string h = b.hit_condition;
     std::string op;
-    while (!h.empty() && (h[0] == ' ' || h[0] == '>' || h[0] == '=' || h[0] == '%' || h[0] == '<')) {
+    while (!h.empty() &&
+           (h[0] == ' ' || h[0] == '>' || h[0] == '=' || h[0] == '%' || h[0] == '<')) {
       if (h[0] != ' ') op += h[0];
       h.erase(0, 1);
     }
     long long n = std::atoll(h.c_str());
-    bool stop = op == ">" ? b.hits > n
+    bool stop = op == ">"                 ? b.hits > n
                 : op == "==" || op == "=" ? b.hits == n
-                : op == "%" ? n > 0 && b.hits % n == 0
-                : op == "<" ? b.hits < n
-                : op == "<=" ? b.hits <= n
-                            : b.hits >= n;
+                : op == "%"               ? n > 0 && b.hits % n == 0
+                : op == "<"               ? b.hits < n
+                : op == "<="              ? b.hits <= n
+                                          : b.hits >= n;
     if (!stop) return false;
   }
   if (!b.log_message.empty()) {
@@ -590,8 +591,9 @@ void dap_session::run_slice() {
   if (rc != 0) {
     int line = 0, column = 0;
     zudll_geterrorpos(h_, &line, &column);
-    std::string text = std::string("error ") + std::to_string(rc) + ": " + zudll_getlastmessage(h_) +
-                       " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+    std::string text = std::string("error ") + std::to_string(rc) + ": " +
+                       zudll_getlastmessage(h_) + " (line " + std::to_string(line) + ", column " +
+                       std::to_string(column) + ")";
     if (stop_on_error_) {
       error_stopped_ = true;
       stopped("exception", text);

@@ -117,6 +117,19 @@ TEST(LineBreaks, WithKeywordBreaksBudgetAndStepMode) {
   zudll_setbudget(host.h, 0);
 }
 
+// Two breakpoints in one loop: each stops on every pass (the forms ask the
+// policy too, and asking must not count as the stop).
+TEST(LineBreaks, TwoInOneLoop) {
+  Host host;
+  ASSERT_EQ(host.load(kLoop), 0);
+  EXPECT_EQ(set_break(host, 3), 1);
+  EXPECT_EQ(set_break(host, 5), 1);
+  std::string lines;
+  for (int s = host.run(); s == ZU_LINEBREAKEND; s = host.run())
+    lines += std::to_string(stop_place(host).first) + " ";
+  EXPECT_EQ(lines, "3 5 3 5 3 5 3 5 3 5 ");
+}
+
 // A loop run many times (so its statements run from forms) with a
 // breakpoint on a line it does not pass, then one set on a line it does.
 TEST(LineBreaks, FormsDoNotRunPastALine) {

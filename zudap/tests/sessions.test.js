@@ -60,8 +60,15 @@ describe('zudap sessions', () => {
     await dc.start();
   });
   afterEach(async () => {
-    await dc.stop();
+    if (dc) await dc.stop();
   });
+  // Disconnects as an editor does; the adapter then exits by itself.
+  async function disconnect() {
+    const exited = new Promise((r) => dc._adapterProcess.once('exit', r));
+    await dc.disconnectRequest({});
+    await exited;
+    dc = null;
+  }
 
   it('stops on entry and runs to the end', async () => {
     await Promise.all([
@@ -118,7 +125,7 @@ describe('zudap sessions', () => {
     await dc.launch({ program: LOOP });
     const r = await dc.setBreakpointsRequest({
       source: { path: LOOP },
-      breakpoints: [{ line: 3 }, { line: 16 }, { line: 400 }, { line: 9, condition: 'S% +' }],
+      breakpoints: [{ line: 3 }, { line: 16 }, { line: 400 }, { line: 9, condition: '1 +' }],
     });
     assert.deepStrictEqual(r.body.breakpoints.map((b) => b.verified), [true, false, false, false]);
     assert.match(r.body.breakpoints[1].message, /no statement/);
@@ -129,8 +136,7 @@ describe('zudap sessions', () => {
     await dc.hitBreakpoint({ program: LOOP }, { path: LOOP, line: 8 });
     await Promise.all([dc.nextRequest({ threadId: 1 }), stopAt(dc, 'step', 9)]);
     assert.strictEqual((await dc.evaluateRequest({ expression: 'T%' })).body.result, '30');
-
-    await dc.disconnectRequest({});
+    await disconnect();
   });
 
   it('steps into a subroutine and out to its caller', async () => {
@@ -179,12 +185,13 @@ describe('zudap sessions', () => {
   });
 
   it('stops at a program error with its message, then ends', async () => {
+    let ev;
     await Promise.all([
       dc.waitForEvent('initialized').then(() => dc.setExceptionBreakpointsRequest({ filters: ['error'] }))
         .then(() => dc.configurationDoneRequest()),
       dc.launch({ program: FAILS }),
+      dc.waitForEvent('stopped').then((e) => { ev = e; }),
     ]);
-    const ev = await dc.waitForEvent('stopped');
     assert.strictEqual(ev.body.reason, 'exception');
     assert.match(ev.body.text, /Divide by zero.*line 2/);
     await Promise.all([dc.continueRequest({ threadId: 1 }), dc.waitForEvent('exited')]);
@@ -194,7 +201,7 @@ describe('zudap sessions', () => {
     await Promise.all([
       dc.configurationSequence(),
       dc.launch({ program: FAILS }),
-      dc.assertOutput('stderr', 'Divide by zero'),
+      dc.assertOutput('stderr', 'error 1: Divide by zero'),
       dc.waitForEvent('terminated'),
     ]);
   });
@@ -226,7 +233,7 @@ describe('zudap sessions', () => {
   it('disconnects in the middle of a run', async () => {
     await Promise.all([dc.configurationSequence(), dc.launch({ program: ENDLESS })]);
     await new Promise((r) => setTimeout(r, 50));
-    await dc.disconnectRequest({});
+    await disconnect();
   });
 });
 
@@ -256,7 +263,7 @@ describe('zudap bad input', () => {
   const good = frame({ seq: 9, type: 'request', command: 'threads' });
 
   for (const [what, bytes] of [
-    ['no header', 'Hello: there\r\n\r\n{}' + good],
+    ['no header', 'Hello: there\r\n\r\n' + good],
     ['a length that is no number', 'Content-Length: abc\r\n\r\n' + good],
     ['a huge length', 'Content-Length: 99999999999\r\n\r\n' + good],
     ['JSON that does not parse', frame('{"seq": 1, "command": ') + good],

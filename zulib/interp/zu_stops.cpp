@@ -33,13 +33,12 @@ int zu_tarvo::stop_before(std::uint32_t at, const zu_operator *op, std::uint64_t
   if (run_budget_ != 0 && executed == run_budget_) return BUDGETEND;
   // A line's first statement with a breakpoint stops once each time the run
   // comes to it; the run that goes on from that stop (or from a keyword
-  // break met right after it) runs it.
+  // break met right after it) runs it. Asking changes nothing: the forms
+  // ask, and reading asks again and makes the stop.
   if (!line_breaks_.empty() && stop_code != BREAKBEFOREOPERATOR &&
       !(stop_code == LINEBREAKEND && at == line_resume_at_) &&
-      std::binary_search(line_breaks_.begin(), line_breaks_.end(), at)) {
-    line_resume_at_ = at;
+      std::binary_search(line_breaks_.begin(), line_breaks_.end(), at))
     return LINEBREAKEND;
-  }
   if (op != nullptr && op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR)
     return BREAKBEFOREOPERATOR;
   return 0;

@@ -488,9 +488,11 @@ int zu_tarvo::run_statements() {
     decided = false;
     if ((watch & WATCH_BEFORE) && begins_statement(k)) {
       zu_operator *op = k == LK_KEYWORD ? lex.keyword() : nullptr;
-      int stop = stop_before(static_cast<std::uint32_t>(lex.offset_of_lexeme()), op, executed);
+      const auto at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      int stop = stop_before(at, op, executed);
       if (stop != 0) {
         if (stop == BREAKBEFOREOPERATOR) current_operator = op;
+        if (stop == LINEBREAKEND) line_resume_at_ = at;
         lex.back_to_lexeme_start();
         stop_code = static_cast<unsigned char>(stop);
         break;
