@@ -107,8 +107,10 @@ void dap_session::output(const std::string &text, const std::string &category) {
 int dap_session::serve() {
   while (!finished_) {
     if (mode_ != mode::none) {
-      // Running: requests first (pause, disconnect), then the next slice.
-      while (!finished_ && io_.ready()) {
+      // Running: a slice, then the requests that came meanwhile (pause,
+      // disconnect), so that a request sent with the resume comes after it.
+      run_slice();
+      while (!finished_ && mode_ != mode::none && io_.ready()) {
         std::string body;
         auto st = io_.read(body);
         if (st == dap_framing::END) {
@@ -118,7 +120,6 @@ int dap_session::serve() {
         if (st == dap_framing::BAD_FRAME) respond(json(), false, json::object(), body);
         else handle(body);
       }
-      if (!finished_ && mode_ != mode::none) run_slice();
       continue;
     }
     std::string body;
