@@ -238,9 +238,11 @@ void dap_session::on_launch(const json &r) {
       respond(r, false, json::object(), "cannot open the input file '" + input_file + "'");
       return;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    input_ = all.str();
+    // At most as much as one message may carry: a device that never ends
+    // (/dev/zero) is no input file.
+    input_.assign(dap_framing::kMaxBody, '\0');
+    in.read(input_.data(), static_cast<std::streamsize>(input_.size()));
+    input_.resize(static_cast<std::size_t>(in.gcount()));
   }
   input_pos_ = 0;
   launched_ = true;
