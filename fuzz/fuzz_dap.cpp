@@ -5,9 +5,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <cstddef>
 #include <cstdint>
-#include <fcntl.h>
 
 #include "session.h"
 #include "zulib.h"

@@ -61,7 +61,15 @@ dap_session::~dap_session() {
 
 void dap_session::on_output(void *self, const char *text, int length) {
   auto *s = static_cast<dap_session *>(self);
-  s->output(std::string(text, static_cast<std::size_t>(length)), "stdout");
+  s->program_output_.append(text, static_cast<std::size_t>(length));
+  if (s->program_output_.size() >= kOutputBatch) s->flush_program_output();
+}
+
+void dap_session::flush_program_output() {
+  if (program_output_.empty()) return;
+  std::string text;
+  text.swap(program_output_);
+  output(text, "stdout");
 }
 
 int dap_session::on_input(void *self, char *buffer, int size) {
@@ -591,6 +599,7 @@ void dap_session::run_slice() {
   int stop = 0;
   int rc = zudll_run(h_, &stop);
   zudll_flushout(h_);
+  flush_program_output();
   if (rc != 0) {
     int line = 0, column = 0;
     zudll_geterrorpos(h_, &line, &column);

@@ -45,6 +45,11 @@ class dap_session {
                const std::string &message = "");
   void event(const std::string &name, json body = json::object());
   void output(const std::string &text, const std::string &category = "console");
+  // The program's console, sent in pieces of up to kOutputBatch bytes: at
+  // every stop and end, and when a piece is full.
+  static constexpr std::size_t kOutputBatch = 32768;
+  void flush_program_output();
+  std::string program_output_;
 
   void on_initialize(const json &r);
   void on_launch(const json &r);

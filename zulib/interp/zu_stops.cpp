@@ -27,23 +27,6 @@ void zu_tarvo::refresh_watch() {
   watch = w;
 }
 
-int zu_tarvo::stop_before(std::uint32_t at, const zu_operator *op, std::uint64_t executed) {
-  // Spent: stop on the statement that would exceed it; the next run
-  // begins there with a fresh budget.
-  if (run_budget_ != 0 && executed == run_budget_) return BUDGETEND;
-  // A line's first statement with a breakpoint stops once each time the run
-  // comes to it; the run that goes on from that stop (or from a keyword
-  // break met right after it) runs it. Asking changes nothing: the forms
-  // ask, and reading asks again and makes the stop.
-  if (!line_breaks_.empty() && stop_code != BREAKBEFOREOPERATOR &&
-      !(stop_code == LINEBREAKEND && at == line_resume_at_) &&
-      std::binary_search(line_breaks_.begin(), line_breaks_.end(), at))
-    return LINEBREAKEND;
-  if (op != nullptr && op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR)
-    return BREAKBEFOREOPERATOR;
-  return 0;
-}
-
 int zu_tarvo::stop_after(const zu_operator *op) const {
   // The RETURN of a subroutine the host called has run.
   if (returned_to_host()) return RETURNEND;
@@ -86,6 +69,19 @@ void zu_tarvo::find_line_starts() {
   }
 }
 
+void zu_tarvo::rebuild_line_bits() {
+  line_bits_size_ = 0;
+  if (line_breaks_.empty()) {
+    std::vector<std::uint8_t>().swap(line_bits_);
+    return;
+  }
+  std::uint32_t size = line_breaks_.back() + 1;
+  line_bits_.assign(size / 8 + 1, 0);
+  for (std::uint32_t at : line_breaks_)
+    line_bits_[at >> 3] |= static_cast<std::uint8_t>(1u << (at & 7));
+  line_bits_size_ = size;
+}
+
 int zu_tarvo::set_line_break(int line, bool on) {
   if (!line_starts_known_) {
     find_line_starts();
@@ -98,6 +94,7 @@ int zu_tarvo::set_line_break(int line, bool on) {
   bool present = i != line_breaks_.end() && *i == at;
   if (on && !present) line_breaks_.insert(i, at);
   if (!on && present) line_breaks_.erase(i);
+  rebuild_line_bits();
   refresh_watch();
   return 1;
 }
@@ -107,6 +104,7 @@ void zu_tarvo::clear_line_breaks() {
   line_starts_.clear();
   line_starts_known_ = false;
   line_resume_at_ = kNoStatement;
+  rebuild_line_bits();
   refresh_watch();
 }
 

@@ -446,7 +446,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
 int zu_tarvo::run_statements() {
   zu_lex &lex = program_lexer;
   std::uint64_t executed = 0;
-  run_budget_ = statement_budget;
+  budget_end_ = statement_budget != 0 ? statement_budget : UINT64_MAX;
   refresh_watch();
   if (lex.stream() == nullptr) {
     stop_code = NOLOADEND;

@@ -156,7 +156,22 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // The stop before the statement at offset `at` that begins with keyword
   // `op` (null: a call or an assignment), `executed` statements into the
   // run: BUDGETEND, LINEBREAKEND, BREAKBEFOREOPERATOR, or 0 to run it.
-  int stop_before(std::uint32_t at, const zu_operator *op, std::uint64_t executed);
+  // Inline: asked before every statement while anything is watched.
+  int stop_before(std::uint32_t at, const zu_operator *op, std::uint64_t executed) const {
+    // Spent: stop on the statement that would exceed it; the next run
+    // begins there with a fresh budget.
+    if (executed == budget_end_) return BUDGETEND;
+    // A line's first statement with a breakpoint stops once each time the
+    // run comes to it; the run that goes on from that stop (or from a
+    // keyword break met right after it) runs it. Asking changes nothing:
+    // the forms ask, and reading asks again and makes the stop.
+    if (at < line_bits_size_ && (line_bits_[at >> 3] >> (at & 7) & 1) != 0 &&
+        stop_code != BREAKBEFOREOPERATOR && !(stop_code == LINEBREAKEND && at == line_resume_at_))
+      return LINEBREAKEND;
+    if (op != nullptr && op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR)
+      return BREAKBEFOREOPERATOR;
+    return 0;
+  }
   // The stop after a keyword statement has run: RETURNEND,
   // BREAKAFTEROPERATOR or 0.
   int stop_after(const zu_operator *op) const;
@@ -190,9 +205,14 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // when a breakpoint is first set after a load; the sorted offsets of the
   // lines with a breakpoint; and the statement the last line stop was at.
   zu_pos program_start_{0};
-  // The budget as the run began: a host function that sets another one
-  // sets it for the next run.
-  std::uint64_t run_budget_ = 0;
+  // The budget as the run began (a host function that sets another one
+  // sets it for the next run), as the count of statements that stops it.
+  std::uint64_t budget_end_ = UINT64_MAX;  // the count that stops a run: none
+  // One bit per byte of the text, set at the offsets of line_breaks_: the
+  // test before a statement is one load; its size is 0 while none is set.
+  std::vector<std::uint8_t> line_bits_;
+  std::uint32_t line_bits_size_ = 0;  // in offsets (bits)
+  void rebuild_line_bits();
   std::vector<std::uint32_t> line_starts_;
   bool line_starts_known_ = false;
   std::vector<std::uint32_t> line_breaks_;
