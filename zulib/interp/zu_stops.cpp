@@ -18,10 +18,11 @@ inline bool begins_statement(int k) {
 
 void zu_tarvo::refresh_watch() {
   unsigned char w = 0;
-  if (statement_budget != 0 || !line_breaks_.empty()) w |= WATCH_BEFORE;
+  if (statement_budget != 0) w |= WATCH_BEFORE;
+  if (!line_breaks_.empty()) w |= WATCH_BEFORE | WATCH_MARKS;
   if (subcalls.floor() != 0) w |= WATCH_AFTER;
   for (const zu_operator &op : operators) {
-    if (op.break_before == 1) w |= WATCH_BEFORE;
+    if (op.break_before == 1) w |= WATCH_BEFORE | WATCH_MARKS;
     if (op.break_after == 1) w |= WATCH_AFTER;
   }
   watch = w;

@@ -348,7 +348,10 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   // only reads. So the stamp, what the stop policy watches, step mode and
   // the room for nesting stay as they are for the whole of this call.
   const std::uint64_t now = stamp();
-  const bool before = (watch & WATCH_BEFORE) != 0;
+  // With no mark watched, the policy's test before a statement is the
+  // budget's one compare (the count of none is never reached).
+  const std::uint64_t spent = budget_end_;
+  const bool marks = (watch & WATCH_MARKS) != 0;
   const bool after = (watch & WATCH_AFTER) != 0;
   const int depth_room = kMaxExpressionDepth - expression_depth;
   const bool stepping = step_mode == 1;
@@ -411,7 +414,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     }
     zu_operator *op = f->keyword;
     // A stop the policy would make is made by reading, which asks again.
-    if ((before && stop_before(at, op, executed) != 0) || f->depth > depth_room) {
+    if (executed == spent || (marks && stop_at_mark(at, op) != 0) || f->depth > depth_room) {
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
     }

@@ -150,7 +150,7 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // a line breakpoint) or after one (a break after, a host's call), so that
   // a run nothing watches pays one test per statement. Whoever changes
   // what is watched calls refresh_watch; each run calls it as it begins.
-  enum : unsigned char { WATCH_BEFORE = 1, WATCH_AFTER = 2 };
+  enum : unsigned char { WATCH_BEFORE = 1, WATCH_AFTER = 2, WATCH_MARKS = 4 };
   unsigned char watch = 0;
   void refresh_watch();
   // The stop before the statement at offset `at` that begins with keyword
@@ -161,6 +161,12 @@ class zu_tarvo : public zu_names, public zu_keywords {
     // Spent: stop on the statement that would exceed it; the next run
     // begins there with a fresh budget.
     if (executed == budget_end_) return BUDGETEND;
+    return stop_at_mark(at, op);
+  }
+  // The stops a statement's place or keyword makes (a line breakpoint, a
+  // break before), which the forms ask apart from the budget only while
+  // any is set (WATCH_MARKS).
+  int stop_at_mark(std::uint32_t at, const zu_operator *op) const {
     // A line's first statement with a breakpoint stops once each time the
     // run comes to it; the run that goes on from that stop (or from a
     // keyword break met right after it) runs it. Asking changes nothing:
