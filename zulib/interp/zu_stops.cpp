@@ -22,7 +22,7 @@ void zu_tarvo::refresh_watch() {
   if (!line_breaks_.empty()) w |= WATCH_BEFORE | WATCH_MARKS;
   if (subcalls.floor() != 0) w |= WATCH_AFTER;
   for (const zu_operator &op : operators) {
-    if (op.break_before == 1) w |= WATCH_BEFORE | WATCH_MARKS;
+    if (op.break_before == 1) w |= WATCH_BEFORE | WATCH_MARKS | WATCH_KEYWORDS;
     if (op.break_after == 1) w |= WATCH_AFTER;
   }
   watch = w;

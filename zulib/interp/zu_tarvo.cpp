@@ -352,6 +352,15 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   // budget's one compare (the count of none is never reached).
   const std::uint64_t spent = budget_end_;
   const bool marks = (watch & WATCH_MARKS) != 0;
+  // Where no keyword break is set, only a line's bit can make a mark stop:
+  // it is looked at first, from locals.
+  const bool keywords = (watch & WATCH_KEYWORDS) != 0;
+  const std::uint8_t *line_bits = line_bits_.data();
+  const std::uint32_t line_bits_size = line_bits_size_;
+  // The offsets from the first line breakpoint to the last: outside them
+  // (a loop before or after every breakpoint) one compare says no.
+  const std::uint32_t marks_from = line_breaks_.empty() ? 0 : line_breaks_.front();
+  const std::uint32_t marks_span = line_breaks_.empty() ? 0 : line_breaks_.back() - marks_from;
   const bool after = (watch & WATCH_AFTER) != 0;
   const int depth_room = kMaxExpressionDepth - expression_depth;
   const bool stepping = step_mode == 1;
@@ -414,7 +423,12 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     }
     zu_operator *op = f->keyword;
     // A stop the policy would make is made by reading, which asks again.
-    if (executed == spent || (marks && stop_at_mark(at, op) != 0) || f->depth > depth_room) {
+    if (executed == spent ||
+        (marks &&
+         (keywords ||
+          (at - marks_from <= marks_span && line_break_at(at, line_bits, line_bits_size))) &&
+         stop_at_mark(at, op, line_bits, line_bits_size) != 0) ||
+        f->depth > depth_room) {
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
     }

@@ -150,7 +150,7 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // a line breakpoint) or after one (a break after, a host's call), so that
   // a run nothing watches pays one test per statement. Whoever changes
   // what is watched calls refresh_watch; each run calls it as it begins.
-  enum : unsigned char { WATCH_BEFORE = 1, WATCH_AFTER = 2, WATCH_MARKS = 4 };
+  enum : unsigned char { WATCH_BEFORE = 1, WATCH_AFTER = 2, WATCH_MARKS = 4, WATCH_KEYWORDS = 8 };
   unsigned char watch = 0;
   void refresh_watch();
   // The stop before the statement at offset `at` that begins with keyword
@@ -167,16 +167,24 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // break before), which the forms ask apart from the budget only while
   // any is set (WATCH_MARKS).
   int stop_at_mark(std::uint32_t at, const zu_operator *op) const {
+    return stop_at_mark(at, op, line_bits_.data(), line_bits_size_);
+  }
+  // The same with the line bits at hand: the forms keep them in locals.
+  int stop_at_mark(std::uint32_t at, const zu_operator *op, const std::uint8_t *line_bits,
+                   std::uint32_t line_bits_size) const {
     // A line's first statement with a breakpoint stops once each time the
     // run comes to it; the run that goes on from that stop (or from a
     // keyword break met right after it) runs it. Asking changes nothing:
     // the forms ask, and reading asks again and makes the stop.
-    if (at < line_bits_size_ && (line_bits_[at >> 3] >> (at & 7) & 1) != 0 &&
-        stop_code != BREAKBEFOREOPERATOR && !(stop_code == LINEBREAKEND && at == line_resume_at_))
+    if (line_break_at(at, line_bits, line_bits_size) && stop_code != BREAKBEFOREOPERATOR &&
+        !(stop_code == LINEBREAKEND && at == line_resume_at_))
       return LINEBREAKEND;
     if (op != nullptr && op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR)
       return BREAKBEFOREOPERATOR;
     return 0;
+  }
+  static bool line_break_at(std::uint32_t at, const std::uint8_t *bits, std::uint32_t size) {
+    return at < size && (bits[at >> 3] >> (at & 7) & 1) != 0;
   }
   // The stop after a keyword statement has run: RETURNEND,
   // BREAKAFTEROPERATOR or 0.
