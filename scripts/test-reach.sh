@@ -53,3 +53,19 @@ ubsan=$(gcc -print-file-name=libubsan.so)
 (cd build && TARVO_ZULIB=$(pwd)/asan/zulib/libzulib.so LD_PRELOAD="$asan $ubsan" \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$venv/bin/python" -m pytest -q -p no:cacheprovider "$tests")
+
+echo "=== debug adapter ==="
+# Whole sessions against zudap through @vscode/debugadapter-testsupport's
+# DebugClient (installed from zudap/tests' lock into build/zudap-node), on
+# the release and the sanitizer builds; then the VS Code extension packed
+# into a .vsix with @vscode/vsce.
+dap=build/zudap-node
+if [ ! -d "$dap/node_modules/@vscode/debugadapter-testsupport" ]; then
+  mkdir -p "$dap"
+  cp zudap/tests/package.json zudap/tests/package-lock.json "$dap/"
+  (cd "$dap" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+for b in release asan; do
+  ZUDAP=build/$b/zudap/zudap NODE_PATH=$dap/node_modules node --test zudap/tests/
+done
+scripts/package-vscode.sh

@@ -93,6 +93,16 @@ fi
 check_static "$prefix/example_pc_static"
 check_host "$prefix/example_pc_static" "$example_output"
 
+# The debug adapter's library: the host that serves its own instance to an
+# editor, played a recorded editor's requests.
+# shellcheck disable=SC2046,SC2086
+cc -std=c99 -Wall -Wextra -pedantic -Werror $cflags "$prefix/$doc/examples/debugged.c" \
+    -I"$prefix/include" -L"$prefix/$libdir" -lzudap $(pkg-config --cflags --libs zulib) -lstdc++ \
+    -Wl,-rpath,"$pc_libdir" -o "$prefix/debugged_pc"
+got=$(env -u LD_LIBRARY_PATH "$prefix/debugged_pc" < "$prefix/$doc/examples/debugged.dap") \
+    || fail "debugged host failed: $got"
+echo "$got" | grep -q '"exitCode":0' || fail "debugged host printed: $got"
+
 # With find_package, against each of the two targets.
 mkdir "$prefix/host_cmake"
 cat > "$prefix/host_cmake/CMakeLists.txt" <<CMAKE

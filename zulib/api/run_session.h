@@ -71,7 +71,7 @@ int run_session(zudll_control &c, int *stopcode, Start &&start) {
     });
     rc = settle_run(c, rc, stop, ran);
   }
-  if (stopcode) *stopcode = (rc == 0 && stop >= ENDFILEEND && stop <= RETURNEND) ? stop : 0;
+  if (stopcode) *stopcode = (rc == 0 && stop >= ENDFILEEND && stop <= LINEBREAKEND) ? stop : 0;
   return rc;
 }
 

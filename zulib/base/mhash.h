@@ -36,6 +36,14 @@ class mhash {
   std::uint32_t count() const { return count_; }
   std::uint32_t slots() const { return mask_ + (values_ != nullptr ? 1 : 0); }
 
+  // Calls f on every entry, in no particular order; f changes no table.
+  template <class F>
+  void for_each(F f) const {
+    if (values_ == nullptr) return;
+    for (std::uint32_t i = 0; i <= mask_; ++i)
+      if (values_[i] != nullptr) f(values_[i]);
+  }
+
   // The entry with this hash that `same` accepts, or null.
   template <class P>
   T *find(std::uint32_t hash, P same) const {

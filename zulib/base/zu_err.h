@@ -45,6 +45,7 @@ enum err_code : int {
   E_FOR_COUNTER = 18,
   E_FOR_TO = 19,
   E_BUILTIN_ARGS = 23,
+  E_HOST_REFUSED = 36,  // a host function called where the host forbade it
   E_DIM_NAME = 24,
   E_TOO_MANY_DIMS = 26,
   E_DIM_COMMA = 27,

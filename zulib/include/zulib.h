@@ -111,7 +111,8 @@ enum zu_stop_code {
   ZU_BREAKBEFOREOPERATOR = 6, /* break before a statement keyword */
   ZU_BREAKAFTEROPERATOR = 7,  /* break after a statement keyword */
   ZU_BUDGETEND = 8,           /* the statement budget is spent (zudll_setbudget) */
-  ZU_RETURNEND = 9            /* the subroutine zudll_gosub called has returned */
+  ZU_RETURNEND = 9,           /* the subroutine zudll_gosub called has returned */
+  ZU_LINEBREAKEND = 10        /* a line breakpoint (zudll_setlinebreak) */
 };
 
 /* Error codes, each with its fixed message (zudll_getmessage). Codes marked
@@ -160,7 +161,9 @@ enum zu_error_code {
   ZU_E_OPEN_MODE = 34,     /* "Missing mode opened file in operator OPEN" */
   ZU_E_OPEN_AS = 35,       /* "Missing keyword 'AS' or 'FILE' or '#' in
                               operator OPEN" */
-  ZU_E_RESERVED_36 = 36,
+  ZU_E_HOST_REFUSED = 36,  /* generic system message: an expression that
+                              zudll_evaluate may not let call host functions
+                              called one */
   ZU_E_RESERVED_37 = 37,
   ZU_E_FILE_NOT_OPEN = 38, /* "File not open" */
   ZU_E_RESERVED_39 = 39,
@@ -394,8 +397,11 @@ ZULIB_API int zudll_load1(zudll_handle h, const char *text, int length, int clea
  *                             zudll_setbudget; the next statement has not run;
  *   9 ZU_RETURNEND            the subroutine a zudll_gosub called, and left
  *                             pending at one of the stops above, has returned
- *                             (see zudll_gosub).
- * After 3, 4, 6, 7 and 8 the next run continues where this one stopped.
+ *                             (see zudll_gosub);
+ *  10 ZU_LINEBREAKEND         the run came to the first statement of a line
+ *                             with a breakpoint (zudll_setlinebreak); it has
+ *                             not run (the next run runs it).
+ * After 3, 4, 6, 7, 8 and 10 the next run continues where this one stopped.
  * An error ends the run: its code (1..84) is returned and *stopcode is 0;
  * what the failing statement did before the error stays done, and a further
  * run goes on from wherever the error left the program (zudll_skipline
@@ -1140,6 +1146,89 @@ ZULIB_API int zudll_openstrings(zudll_handle h);
  * the instance's classic state afresh. Returns 0, 9 for an unknown handle,
  * or 11 when memory is exhausted. */
 ZULIB_API int zudll_openclassic(zudll_handle h, zudll_infn input, void *userdata);
+
+/* ---- Debugging ------------------------------------------------------------ */
+
+/* What a debugger needs beside the stops above: breakpoints by line, the
+ * frames of the GOSUB stack, the names of the variables and arrays, and the
+ * value of an expression written as text. zudap (docs/debugging.md) is a
+ * Debug Adapter Protocol server made of these calls and no others. */
+
+/* Sets (on nonzero) or clears (on 0) the breakpoint of a line of the loaded
+ * program (lines from 1, counted as zudll_getstoppos counts them). A run that
+ * comes to the line's first statement (after its label, if it has one)
+ * stops before it with stop code 10 (ZU_LINEBREAKEND), the statement not
+ * run; the next run runs it. It stops there each time it comes to it again
+ * (a loop that goes back to the line stops on every pass); a statement
+ * reached in the middle of a line (a RETURN, a NEXT back to a FOR on the
+ * same line) is not the line's first and does not stop. A line breakpoint
+ * is met before a keyword's break before (stop code 6) on the same
+ * statement, and after the budget (8). Breakpoints belong to the loaded
+ * program: a load clears them all. A run with none set pays nothing for
+ * them. *found = 1 when the line has a statement to stop before and the
+ * breakpoint was set or cleared; 0 when it has none (a blank line, a label
+ * alone, a line past the end, a line below 1, nothing loaded), and nothing
+ * changes. Returns 0; 9 for an unknown handle (nothing written); 15 with
+ * *found = 0 from inside a callback (finding the lines reads the program
+ * text, which the run in progress owns); 11 when memory is exhausted. */
+ZULIB_API int zudll_setlinebreak(zudll_handle h, int line, int on, int *found);
+
+/* Clears every line breakpoint. Returns 0, or 9 for an unknown handle. It
+ * may be called from inside a callback. */
+ZULIB_API int zudll_clearlinebreaks(zudll_handle h);
+
+/* The number of frames: 0 when nothing is loaded; otherwise 1 (where the
+ * program stands) and one for each GOSUB return waiting on the stack,
+ * those of subroutines the host called with zudll_gosub included. Returns
+ * 0, or 9 for an unknown handle (nothing written). */
+ZULIB_API int zudll_getframecount(zudll_handle h, int *count);
+
+/* One frame, innermost first: depth 0 is where the program stands (*line
+ * and *column as zudll_getstoppos gives them) with *kind = 0; depth 1 is
+ * the newest GOSUB return, depth 2 the one below it, and so on, each with
+ * the line and column of the return point (just after the GOSUB statement,
+ * so its line is the GOSUB's) and *kind = 1, or *kind = 2 for the return
+ * point of a zudll_gosub call (the line is where the program stood when the
+ * host called; frames above it are the called subroutine's). Returns 0; 9
+ * for an unknown handle; 23 (ZU_E_BUILTIN_ARGS) for a depth below 0 or not
+ * below zudll_getframecount's count, nothing written. */
+ZULIB_API int zudll_getframe(zudll_handle h, int depth, int *line, int *column, int *kind);
+
+/* Called by zudll_walknames once per name: the instance, the name (the
+ * library's, valid during the call only), the kind of the value (0 float,
+ * 1 integer, 2 string) and 0 for a scalar or the array's number of
+ * dimensions; `data` as given to zudll_walknames. Nonzero ends the walk. */
+typedef int (*zudll_namefn)(zudll_handle h, const char *name, int kind, int dims, void *data);
+
+/* Walks the names of the instance's scalar variables (tables 1), arrays
+ * (2) or both (3, scalars first), each group in byte order of the names.
+ * The names are copied before the first call, so the function may use the
+ * whole interface on the instance (read values, create or clear names: the
+ * walk goes on over the names it copied). Returns 0 (also when fn ended the
+ * walk); 9 for an unknown handle; 23 (ZU_E_BUILTIN_ARGS) for tables outside
+ * 1..3 or a null fn, nothing called; 11 when memory is exhausted. */
+ZULIB_API int zudll_walknames(zudll_handle h, int tables, zudll_namefn fn, void *data);
+
+/* The value of an expression given as text (the whole text is one
+ * expression of the language, as a PRINT item or an IF condition would
+ * read it: "A% * 2 + LEN%(B$)", "X > 3"; a comparison gives the integer 1
+ * or 0). *kind = 0, 1 or 2; the value as text into `buffer` (a number
+ * written as PRINT writes it, a string as it is), at most size - 1 bytes
+ * and a NUL (nothing written when buffer is null or size below 1), and
+ * *length = the whole text's length, so that a short buffer can be sized
+ * and the call made again. The expression is evaluated with the program's
+ * variables, arrays and functions; it changes nothing of the program's
+ * state: it creates no name (a new one raises 7), the numbers RND gives
+ * the program are not moved on, the run's place is not touched. Only a
+ * host function can change something, and with hostcalls 0 calling one
+ * raises 36 (ZU_E_HOST_REFUSED) instead (the built-ins are not host
+ * functions); with hostcalls nonzero they are called as during a run. It
+ * may be called between runs and from inside a callback. Returns 0; 9 for
+ * an unknown handle; any error of the expression (3 "Sintax error" when
+ * text follows it, 5 for an empty text, 7 for an unknown name, 36 as
+ * above, and the errors of its operations and calls), nothing written. */
+ZULIB_API int zudll_evaluate(zudll_handle h, const char *text, int hostcalls, char *buffer,
+                             int size, int *kind, int *length);
 
 #ifdef __cplusplus
 }

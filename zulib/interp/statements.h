@@ -6,10 +6,16 @@
 namespace zu {
 
 class zu_lex;
+class zu_var;
 
 void stmt_print(zu_lex &lex);
 void stmt_input(zu_lex &lex);
 void stmt_if(zu_lex &lex);
+// IF's relation (=, <, >, <=, >=, <>), read from the current lexeme on with
+// the lexer left after it (raises 13 when there is none), and whether it
+// holds between two values (53 between a string and a number).
+int read_relation(zu_lex &lex);
+bool relation_holds(zu_var &l, zu_var &r, int code);
 void stmt_for(zu_lex &lex);
 void stmt_next(zu_lex &lex);
 void stmt_goto(zu_lex &lex);

@@ -141,8 +141,6 @@ void compile_go(zu_lex &lex, zu_formbuilder &b, bool subroutine) {
 
 }  // namespace
 
-namespace {
-
 // The relation after an IF's left side, the lexer moved past it; raises 25.
 int read_relation(zu_lex &lex) {
   int code;
@@ -166,6 +164,14 @@ int read_relation(zu_lex &lex) {
   return code;
 }
 
+bool relation_holds(zu_var &l, zu_var &r, int code) {
+  return is_number(&l) && is_number(&r)
+             ? compare_numbers(number_of(&l).wide(), number_of(&r).wide(), code)
+             : l.compare(r, code);
+}
+
+namespace {
+
 // Where an IF that does not hold goes on: after the ELSE or ENDIF of a
 // block, or at the end of its line.
 void pass_over(zu_lex &lex, bool block) {
@@ -188,11 +194,7 @@ void stmt_if(zu_lex &lex) {
   zu_var *l = left.get(), *r = right.get();
   bool holds = false;
   // A comparison that fails (a string with a number) is the relation's fault.
-  lex.blame(relation_at, [&] {
-    holds = is_number(l) && is_number(r)
-                ? compare_numbers(number_of(l).wide(), number_of(r).wide(), code)
-                : l->compare(*r, code);
-  });
+  lex.blame(relation_at, [&] { holds = relation_holds(*l, *r, code); });
   if (!holds) pass_over(lex, block);
 }
 

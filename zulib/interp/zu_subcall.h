@@ -31,6 +31,13 @@ class zu_subcalls {
   // no depth is below, so the run loop's test costs one comparison.
   unsigned floor() const { return floor_; }
   bool active() const { return !frames_.empty(); }
+  // Whether the GOSUB return at this depth (from 1, the oldest) is a
+  // call's own: where the program stood when the host called.
+  bool call_at(unsigned depth) const {
+    for (const frame &f : frames_)
+      if (f.depth == depth) return true;
+    return false;
+  }
 
   // Room for one more frame, so that push cannot fail.
   void reserve() { frames_.reserve(frames_.size() + 1); }

@@ -151,6 +151,8 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
     collect_data();
     program_lexer.seek(program_start);
     saved_position = program_start;
+    program_start_ = program_start;
+    clear_line_breaks();
     stop_code = 0;
     end_flag = 0;
     // Offsets key the forms: a text in memory only.
@@ -326,11 +328,23 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
 zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &executed) {
   // Forms only read and write values and jump: no form changes a table, a
   // label or a FOR record, calls the host or enters a call, and compiling
-  // only reads. So the stamp, the host's call floor, step mode and the room
-  // for nesting stay as they are for the whole of this call.
+  // only reads. So the stamp, what the stop policy watches, step mode and
+  // the room for nesting stay as they are for the whole of this call.
   const std::uint64_t now = stamp();
-  const std::uint64_t spent = statement_budget == 0 ? UINT64_MAX : statement_budget;
-  const unsigned floor = subcalls.floor();
+  // With no mark watched, the policy's test before a statement is the
+  // budget's one compare (the count of none is never reached).
+  const std::uint64_t spent = budget_end_;
+  const bool marks = (watch & WATCH_MARKS) != 0;
+  // Where no keyword break is set, only a line's bit can make a mark stop:
+  // it is looked at first, from locals.
+  const bool keywords = (watch & WATCH_KEYWORDS) != 0;
+  const std::uint8_t *line_bits = line_bits_.data();
+  const std::uint32_t line_bits_size = line_bits_size_;
+  // The offsets from the first line breakpoint to the last: outside them
+  // (a loop before or after every breakpoint) one compare says no.
+  const std::uint32_t marks_from = line_breaks_.empty() ? 0 : line_breaks_.front();
+  const std::uint32_t marks_span = line_breaks_.empty() ? 0 : line_breaks_.back() - marks_from;
+  const bool after = (watch & WATCH_AFTER) != 0;
   const int depth_room = kMaxExpressionDepth - expression_depth;
   const bool stepping = step_mode == 1;
   std::uint32_t at = where;
@@ -391,8 +405,12 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       continue;
     }
     zu_operator *op = f->keyword;
+    // A stop the policy would make is made by reading, which asks again.
     if (executed == spent ||
-        (op != nullptr && op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR) ||
+        (marks &&
+         (keywords ||
+          (at - marks_from <= marks_span && line_break_at(at, line_bits, line_bits_size))) &&
+         stop_at_mark(at, op, line_bits, line_bits_size) != 0) ||
         f->depth > depth_room) {
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
@@ -413,8 +431,11 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     if (op != nullptr) {
       current_operator = op;
       stop_code = 0;
-      if (floor != 0 && returned_to_host()) return read(CALL_RETURNED);
-      if (op->break_after == 1) return read(BREAK_AFTER);
+      if (after) {
+        int stop = stop_after(op);
+        if (stop == RETURNEND) return read(CALL_RETURNED);
+        if (stop == BREAKAFTEROPERATOR) return read(BREAK_AFTER);
+      }
     }
     // The line end after the statement is passed as reading passes it,
     // unless step mode stops there.
@@ -424,8 +445,9 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
 
 int zu_tarvo::run_statements() {
   zu_lex &lex = program_lexer;
-  const std::uint64_t budget = statement_budget;
   std::uint64_t executed = 0;
+  budget_end_ = statement_budget != 0 ? statement_budget : UINT64_MAX;
+  refresh_watch();
   if (lex.stream() == nullptr) {
     stop_code = NOLOADEND;
     saved_position = lex.tell();
@@ -464,12 +486,18 @@ int zu_tarvo::run_statements() {
       }
     }
     decided = false;
-    // Spent: stop on the statement that would exceed it; the next run
-    // begins there with a fresh budget.
-    if (budget != 0 && begins_statement(k) && executed++ == budget) {
-      lex.back_to_lexeme_start();
-      stop_code = BUDGETEND;
-      break;
+    if ((watch & WATCH_BEFORE) && begins_statement(k)) {
+      zu_operator *op = k == LK_KEYWORD ? lex.keyword() : nullptr;
+      const auto at = static_cast<std::uint32_t>(lex.offset_of_lexeme());
+      int stop = stop_before(at, op, executed);
+      if (stop != 0) {
+        if (stop == BREAKBEFOREOPERATOR) current_operator = op;
+        if (stop == LINEBREAKEND) line_resume_at_ = at;
+        lex.back_to_lexeme_start();
+        stop_code = static_cast<unsigned char>(stop);
+        break;
+      }
+      ++executed;
     }
     if (k == LK_EOL) {
       if (step_mode == 1) {
@@ -487,22 +515,15 @@ int zu_tarvo::run_statements() {
     } else if (k == LK_KEYWORD) {
       zu_operator *op = lex.keyword();
       current_operator = op;
-      if (op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR) {
-        lex.back_to_lexeme_start();
-        stop_code = BREAKBEFOREOPERATOR;
-        break;
-      }
       stop_code = 0;
       op->handler(lex);
-      // The RETURN of a subroutine the host called has run.
-      if (returned_to_host()) {
-        stop_code = RETURNEND;
-        break;
-      }
-      if (op->break_after == 1) {
-        lex.back_to_lexeme_start();
-        stop_code = BREAKAFTEROPERATOR;
-        break;
+      if (watch & WATCH_AFTER) {
+        int stop = stop_after(op);
+        if (stop != 0) {
+          if (stop == BREAKAFTEROPERATOR) lex.back_to_lexeme_start();
+          stop_code = static_cast<unsigned char>(stop);
+          break;
+        }
       }
     } else if (k == LK_SCALAR || k == LK_ARRAY || k == LK_NEWNAME) {
       stmt_assignment(lex);

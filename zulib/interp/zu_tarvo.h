@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "base/mstack.h"
 #include "base/zu_limits.h"
@@ -34,8 +35,9 @@ enum stop_code_t : int {
   NOLOADEND = 5,
   BREAKBEFOREOPERATOR = 6,
   BREAKAFTEROPERATOR = 7,
-  BUDGETEND = 8,  // the run has executed its statement budget
-  RETURNEND = 9,  // a subroutine the host called has returned
+  BUDGETEND = 8,      // the run has executed its statement budget
+  RETURNEND = 9,      // a subroutine the host called has returned
+  LINEBREAKEND = 10,  // a line breakpoint: the line's first statement has not run
 };
 
 // What OPEN and KILL may do in an instance.
@@ -149,6 +151,57 @@ class zu_tarvo : public zu_names, public zu_keywords {
   std::uint64_t statement_budget = 0;
   int file_access = FILES_ALL;
 
+  // The stop policy (zu_stops.cpp): the one place that decides the stops
+  // of a run; reading and the forms both ask it. `watch` says whether
+  // anything looks before a statement (a budget, a keyword's break before,
+  // a line breakpoint) or after one (a break after, a host's call), so that
+  // a run nothing watches pays one test per statement. Whoever changes
+  // what is watched calls refresh_watch; each run calls it as it begins.
+  enum : unsigned char { WATCH_BEFORE = 1, WATCH_AFTER = 2, WATCH_MARKS = 4, WATCH_KEYWORDS = 8 };
+  unsigned char watch = 0;
+  void refresh_watch();
+  // The stop before the statement at offset `at` that begins with keyword
+  // `op` (null: a call or an assignment), `executed` statements into the
+  // run: BUDGETEND, LINEBREAKEND, BREAKBEFOREOPERATOR, or 0 to run it.
+  // Inline: asked before every statement while anything is watched.
+  int stop_before(std::uint32_t at, const zu_operator *op, std::uint64_t executed) const {
+    // Spent: stop on the statement that would exceed it; the next run
+    // begins there with a fresh budget.
+    if (executed == budget_end_) return BUDGETEND;
+    return stop_at_mark(at, op);
+  }
+  // The stops a statement's place or keyword makes (a line breakpoint, a
+  // break before), which the forms ask apart from the budget only while
+  // any is set (WATCH_MARKS).
+  int stop_at_mark(std::uint32_t at, const zu_operator *op) const {
+    return stop_at_mark(at, op, line_bits_.data(), line_bits_size_);
+  }
+  // The same with the line bits at hand: the forms keep them in locals.
+  int stop_at_mark(std::uint32_t at, const zu_operator *op, const std::uint8_t *line_bits,
+                   std::uint32_t line_bits_size) const {
+    // A line's first statement with a breakpoint stops once each time the
+    // run comes to it; the run that goes on from that stop (or from a
+    // keyword break met right after it) runs it. Asking changes nothing:
+    // the forms ask, and reading asks again and makes the stop.
+    if (line_break_at(at, line_bits, line_bits_size) && stop_code != BREAKBEFOREOPERATOR &&
+        !(stop_code == LINEBREAKEND && at == line_resume_at_))
+      return LINEBREAKEND;
+    if (op != nullptr && op->break_before == 1 && stop_code != BREAKBEFOREOPERATOR)
+      return BREAKBEFOREOPERATOR;
+    return 0;
+  }
+  static bool line_break_at(std::uint32_t at, const std::uint8_t *bits, std::uint32_t size) {
+    return at < size && (bits[at >> 3] >> (at & 7) & 1) != 0;
+  }
+  // The stop after a keyword statement has run: RETURNEND,
+  // BREAKAFTEROPERATOR or 0.
+  int stop_after(const zu_operator *op) const;
+  // Sets or clears the breakpoint of a line (from 1): 1 when the line has a
+  // statement to stop before, 0 when it has none (nothing changes). The
+  // breakpoints belong to the loaded program: a load clears them.
+  int set_line_break(int line, bool on);
+  void clear_line_breaks();
+
  private:
   void register_keywords();
   void register_builtins();
@@ -167,6 +220,25 @@ class zu_tarvo : public zu_names, public zu_keywords {
   zu_form *compile(std::uint32_t at, zu_form *old);
 
   zudll_handle handle_ = 0;
+  static constexpr std::uint32_t kNoStatement = UINT32_MAX;
+  // Where the program text begins (the load's start); the offset of each
+  // line's first statement, kNoStatement for a line without one, found
+  // when a breakpoint is first set after a load; the sorted offsets of the
+  // lines with a breakpoint; and the statement the last line stop was at.
+  zu_pos program_start_{0};
+  // The budget as the run began (a host function that sets another one
+  // sets it for the next run), as the count of statements that stops it.
+  std::uint64_t budget_end_ = UINT64_MAX;  // the count that stops a run: none
+  // One bit per byte of the text, set at the offsets of line_breaks_: the
+  // test before a statement is one load; its size is 0 while none is set.
+  std::vector<std::uint8_t> line_bits_;
+  std::uint32_t line_bits_size_ = 0;  // in offsets (bits)
+  void rebuild_line_bits();
+  std::vector<std::uint32_t> line_starts_;
+  bool line_starts_known_ = false;
+  std::vector<std::uint32_t> line_breaks_;
+  std::uint32_t line_resume_at_ = kNoStatement;
+  void find_line_starts();
   // The compiler of each keyword's statement, by its place in `operators`.
   zu_compiler compilers_[kOperatorSlots] = {};
   int run_statements();

@@ -32,8 +32,9 @@ void make_ready(zu_par &par) {
 // asked for (0 for none) and `text` its words. A null callback is a function that returns `none`,
 // its record's default (0.0, 0 or null text); nothing is called.
 template <class R, class F>
-R invoke(F fn, R none, zudll_handle handle, zu_host_calls &calls, zu_par &par, int &asked,
-         std::string &text) {
+R invoke(F fn, R none, bool host, zudll_handle handle, zu_host_calls &calls, zu_par &par,
+         int &asked, std::string &text) {
+  if (calls.refused && host) raise(E_HOST_REFUSED);
   make_ready(par);
   asked = 0;
   if (fn == nullptr) return none;
@@ -69,14 +70,14 @@ zu_api::zu_api(const char *name) {
 void zu_apif::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {
   int asked;
   std::string text;
-  float r = invoke(fn, 0.0f, handle, calls, par, asked, text);
+  float r = invoke(fn, 0.0f, wants_text, handle, calls, par, asked, text);
   hand_over<zu_float>(asked, text, r, result, par);
 }
 
 void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {
   int asked;
   std::string text;
-  std::int32_t r = invoke(fn, std::int32_t{0}, handle, calls, par, asked, text);
+  std::int32_t r = invoke(fn, std::int32_t{0}, wants_text, handle, calls, par, asked, text);
   hand_over<zu_int>(asked, text, r, result, par);
 }
 
@@ -87,7 +88,7 @@ void zu_apic::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_sa
   int asked;
   std::string words;
   const char *text =
-      invoke(fn, static_cast<const char *>(nullptr), handle, calls, par, asked, words);
+      invoke(fn, static_cast<const char *>(nullptr), wants_text, handle, calls, par, asked, words);
   auto give_back = [this](const char *p) {
     if (release) library_delete(p);
   };

@@ -34,6 +34,9 @@ class zu_host_calls {
 
   // True while a function callback of this instance is running.
   bool active() const { return depth_ > 0; }
+  // Set while the host evaluates an expression that may not call its
+  // functions (zudll_evaluate): a host function's call raises 36 instead.
+  bool refused = false;
   // The innermost callback asks for `code`; a later request replaces it,
   // and its text too (empty: the code's own message).
   void ask(int code) {

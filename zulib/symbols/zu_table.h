@@ -29,6 +29,11 @@ class zu_table {
   ~zu_table() { clear_table(); }
 
   std::uint32_t count() const { return hash_.count(); }
+  // Calls f on every object, in no particular order; f changes no table.
+  template <class F>
+  void for_each(F f) const {
+    hash_.for_each(f);
+  }
 
   // The object whose name has this length (with its zero) and these bytes.
   T *find_named(const char *name, unsigned length_with_zero) {
