@@ -1,6 +1,6 @@
 // session.js - one Tarvo instance driven through the library's C interface
 // (the zudll_ functions the WebAssembly module exports): load, run in slices
-// under a statement budget, step mode, keyword breaks, console output, INPUT
+// under a statement budget, step mode, keyword and line breaks, console output, INPUT
 // answers, the string library, the variables, and the place of a stop or an
 // error as the library counts it (zudll_getstoppos). The playground's worker
 // (src/worker.js) runs it; node runs it as well (tools/run-node.js).
@@ -10,7 +10,7 @@
 const STOP = {
   ENDFILEEND: 1, ENDOPERATORDETECT: 2, EOLEND: 3, BREAKPOINTEND: 4,
   NOLOADEND: 5, BREAKBEFOREOPERATOR: 6, BREAKAFTEROPERATOR: 7, BUDGETEND: 8,
-  RETURNEND: 9,
+  RETURNEND: 9, LINEBREAKEND: 10,
 };
 
 // The 22 statement keywords, for the page's break switches.
@@ -95,6 +95,17 @@ class TarvoSession {
       return this.int(0) === 1;
     });
   }
+
+  // Line breakpoints of the loaded program (zudll_setlinebreak): sets or
+  // clears the one of `line`; false when the line has no statement to stop
+  // before (nothing changes then).
+  setLineBreak(line, on) {
+    this.M.setValue(this.out, 0, 'i32');
+    this.M._zudll_setlinebreak(this.h, line, on ? 1 : 0, this.out);
+    return this.int(0) === 1;
+  }
+
+  clearLineBreaks() { this.M._zudll_clearlinebreaks(this.h); }
 
   // One slice of a run: at most `budget` statements. The budget is a 64-bit
   // argument, passed to JavaScript as its low and high halves.

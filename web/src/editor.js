@@ -3,8 +3,10 @@
 // the program shown on its line and in a gutter of its own (the line a
 // stopped program goes on from, the line of an error). The place follows
 // the text: any edit clears it. Clicks on line numbers go to the handlers
-// registered with onGutterClick.
-import { EditorState, StateEffect, StateField, Compartment, RangeSet } from '@codemirror/state';
+// registered with onGutterClick. Line breakpoints live in a gutter of their
+// own, left of the line numbers: a click there sets or clears one, and each
+// follows its line's text through edits above it.
+import { EditorState, StateEffect, StateField, Compartment, RangeSet, MapMode } from '@codemirror/state';
 import {
   EditorView, Decoration, GutterMarker, gutter, lineNumbers, keymap, drawSelection,
   highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars,
@@ -70,6 +72,74 @@ const placeGutter = gutter({
   initialSpacer: () => markers.current,
 });
 
+// Line breakpoints: the start of each line that has one, kept in order and
+// mapped through every edit (a position just before an insertion moves with
+// the text after it, so a line pushed down by Enter at its start keeps its
+// breakpoint), each with refused = true when the last run found no statement
+// on its line. An edit that deletes the whole of a line's text takes its
+// breakpoint away (a new program has none); any edit forgets the refusals:
+// the next run judges again.
+const toggleBreak = StateEffect.define();   // a line number
+const refuseBreaks = StateEffect.define(); // the line numbers refused
+
+const breakField = StateField.define({
+  create: () => [],
+  update(list, tr) {
+    if (tr.docChanged) {
+      const seen = new Set();
+      const gone = (old) => tr.changes.mapPos(old.from, 1, MapMode.TrackAfter) === null &&
+        (old.length === 0 || tr.changes.mapPos(old.to, -1, MapMode.TrackBefore) === null);
+      list = list.filter((b) => !gone(tr.startState.doc.lineAt(b.at)))
+        .map((b) => ({ at: tr.state.doc.lineAt(tr.changes.mapPos(b.at, 1)).from, refused: false }))
+        .filter((b) => !seen.has(b.at) && seen.add(b.at));
+    }
+    for (const e of tr.effects) {
+      if (e.is(toggleBreak)) {
+        const at = tr.state.doc.line(e.value).from;
+        list = list.some((b) => b.at === at) ? list.filter((b) => b.at !== at)
+          : [...list, { at, refused: false }].sort((a, b) => a.at - b.at);
+      } else if (e.is(refuseBreaks)) {
+        const refused = new Set(e.value);
+        list = list.map((b) => ({ at: b.at, refused: refused.has(tr.state.doc.lineAt(b.at).number) }));
+      }
+    }
+    return list;
+  },
+});
+
+class BreakMarker extends GutterMarker {
+  constructor(refused) { super(); this.refused = refused; }
+  eq(other) { return other.refused === this.refused; }
+  toDOM() {
+    const el = document.createElement('span');
+    el.className = this.refused ? 'cm-tarvo-break cm-tarvo-break-refused' : 'cm-tarvo-break';
+    el.textContent = '\u25CF';
+    el.title = this.refused ? 'no statement on this line: the breakpoint is not set'
+      : 'a run stops before this line (click to clear)';
+    return el;
+  }
+}
+const breakMarkers = { set: new BreakMarker(false), refused: new BreakMarker(true) };
+const breakGutter = gutter({
+  class: 'cm-tarvo-breaks',
+  markers: (view) => RangeSet.of(view.state.field(breakField)
+    .map((b) => (b.refused ? breakMarkers.refused : breakMarkers.set).range(b.at))),
+  initialSpacer: () => breakMarkers.set,
+  renderEmptyElements: true,
+  domEventHandlers: {
+    mousedown(v, block) {
+      const line = v.state.doc.lineAt(block.from).number;
+      v.dispatch({ effects: toggleBreak.of(line) });
+      for (const h of breakHandlers) h(v, line);
+      return true;
+    },
+  },
+});
+// Called with (view, line number) after a click has set or cleared a
+// breakpoint.
+const breakHandlers = [];
+export function onBreakToggle(handler) { breakHandlers.push(handler); }
+
 // What a click on a line number does: every handler gets (view, line
 // number, event) in turn until one returns true.
 const gutterHandlers = [];
@@ -82,6 +152,8 @@ export function createEditor(parent, { onChange }) {
     state: EditorState.create({
       doc: '',
       extensions: [
+        breakField,
+        breakGutter,
         lineNumbers({
           domEventHandlers: {
             mousedown(v, block, event) {
@@ -135,11 +207,24 @@ export function createEditor(parent, { onChange }) {
       view.dispatch({ effects: editable.reconfigure(on ? [] : [EditorState.readOnly.of(true)]) });
     },
     readOnly: () => view.state.readOnly,
+    // Changes only the part of the line that differs, so that the marks
+    // on the line (a breakpoint) stay.
     replaceLine(number, text) {
       const line = view.state.doc.line(number);
-      view.dispatch({ changes: { from: line.from, to: line.to, insert: text }, userEvent: 'input.mark' });
+      const old = line.text;
+      let a = 0, z = 0;
+      while (a < old.length && a < text.length && old[a] === text[a]) ++a;
+      while (z < old.length - a && z < text.length - a && old[old.length - 1 - z] === text[text.length - 1 - z]) ++z;
+      view.dispatch({ changes: { from: line.from + a, to: line.to - z, insert: text.slice(a, text.length - z) },
+        userEvent: 'input.mark' });
     },
     line: (number) => view.state.doc.line(number).text,
+    // The line numbers that have a breakpoint, in order.
+    breakLines: () => view.state.field(breakField).map((b) => view.state.doc.lineAt(b.at).number),
+    toggleBreak(number) { view.dispatch({ effects: toggleBreak.of(number) }); },
+    // Marks the breakpoints of these lines as refused (no statement there),
+    // the others as set.
+    refuseBreaks(lines) { view.dispatch({ effects: refuseBreaks.of(lines) }); },
     focus: () => view.focus(),
   };
 }

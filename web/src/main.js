@@ -1,11 +1,12 @@
 // main.js - the playground page: the editor, the Run, Step, Stop and Share
-// buttons, the console and its INPUT box, the break switches, the string
+// buttons, the console and its INPUT box, the break switches and line
+// breakpoints, the string
 // library switch, the variables and the help panel. The interpreter runs in
 // a worker (worker.js), so the page never waits for a program: Stop asks the
 // worker to end the run and, when a statement holds it, ends the worker and
 // starts a fresh one.
 import workerSource from 'tarvo-worker-source';
-import { createEditor, onGutterClick } from './editor.js';
+import { createEditor, onGutterClick, onBreakToggle } from './editor.js';
 import { KEYWORDS } from '../session.js';
 import { stringLibraryNameIn } from './string-library.js';
 import { stopWords, errorHint } from './words.js';
@@ -74,6 +75,10 @@ function fromWorker(m) {
       document.body.dataset.ready = '1';
       return;
     case 'out': write(m.text); return;
+    case 'refused':
+      editor.refuseBreaks(m.lines);
+      for (const line of m.lines) note(`line ${line} has no statement to stop before: its breakpoint is not set`, 'hint');
+      return;
     case 'paused':
       showPlace(m.place, 'current');
       setStatus(stopWords(m.stop, m.keyword, m.place));
@@ -211,7 +216,7 @@ function go(step) {
     runText = editor.text();
     runStrings = ui.strings.checked;
     worker.postMessage({ cmd: 'start', text: runText, strings: runStrings, step, breaks: breaks(),
-      memoryLimit: MEMORY_LIMIT });
+      lines: editor.breakLines(), memoryLimit: MEMORY_LIMIT });
   } else if (state === 'paused') {
     worker.postMessage({ cmd: 'go', step });
   } else {
@@ -282,6 +287,14 @@ onGutterClick((view, lineNo) => {
   const m = /^(\s*(?:\d+\s+)?)(@\s?)?(.*)$/.exec(text);
   editor.replaceLine(lineNo, m[2] ? m[1] + m[3] : m[1] + '@ ' + m[3]);
   return true;
+});
+
+// A click in the breakpoint gutter sets or clears a line breakpoint: a run
+// gets them all when it starts, a live one at once.
+onBreakToggle(() => {
+  if (state === 'running' || state === 'paused' || state === 'input') {
+    worker.postMessage({ cmd: 'lines', lines: editor.breakLines() });
+  }
 });
 
 async function share() {

@@ -18,6 +18,7 @@ export function stopWords(stop, keyword, place) {
     case 7: return `paused after ${keyword}${at(place)}`;
     case 8: return `paused: the slice of statements ran out${at(place)}`;
     case 9: return `the subroutine returned${at(place)}`;
+    case 10: return `paused at the breakpoint${place ? ` on line ${place.line}` : ''}`;
     default: return `stopped (code ${stop})${at(place)}`;
   }
 }

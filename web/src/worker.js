@@ -5,11 +5,12 @@
 // page's Stop is seen within a slice; a statement that never ends holds
 // this thread only, and the page ends the worker then.
 //
-// From the page: {cmd: 'start', text, strings, step, breaks, memoryLimit},
-// {cmd: 'go', step}, {cmd: 'answer', text}, {cmd: 'breaks', breaks},
-// {cmd: 'stop'}. To the page: ready, out {text}, paused {stop, keyword,
-// place, vars}, input {place, vars}, ended {stop, vars}, error {code,
-// message, place, vars}, stopped {place, vars}, failed {message}.
+// From the page: {cmd: 'start', text, strings, step, breaks, lines,
+// memoryLimit}, {cmd: 'go', step}, {cmd: 'answer', text}, {cmd: 'breaks',
+// breaks}, {cmd: 'lines', lines}, {cmd: 'stop'}. To the page: ready, out
+// {text}, refused {lines}, paused {stop, keyword, place, vars}, input {place,
+// vars}, ended {stop, vars}, error {code, message, place, vars}, stopped
+// {place, vars}, failed {message}.
 // createTarvo comes from the module's script; TarvoSession, STOP and
 // KEYWORDS from session.js (tools/bundle.js puts the three together).
 /* global createTarvo, TarvoSession, STOP, KEYWORDS */
@@ -59,6 +60,13 @@ function applyBreaks(breaks) {
   for (const kw of KEYWORDS) session.setBreak(kw, userBefore.has(kw) || kw === 'INPUT', after.has(kw));
 }
 
+// Line breakpoints: the lines the page marks, all set afresh; the page hears
+// which of them have no statement to stop before (refused).
+function applyLines(lines) {
+  session.clearLineBreaks();
+  post({ type: 'refused', lines: lines.filter((line) => !session.setLineBreak(line, true)) });
+}
+
 // The state the page shows at every stop.
 const view = () => ({ place: session.place(), vars: session.variables(programText) });
 
@@ -81,6 +89,7 @@ function start(m) {
   const code = session.load(programText);
   if (code !== 0) { finish({ type: 'error', code, message: session.message(code) }); return; }
   applyBreaks(m.breaks);
+  applyLines(m.lines);
   go(m.step);
 }
 
@@ -145,6 +154,7 @@ function slice() {
       return;
     case STOP.EOLEND:
     case STOP.BREAKPOINTEND:
+    case STOP.LINEBREAKEND:
       pause(r.stop, '');
       return;
     default:
@@ -165,6 +175,7 @@ self.onmessage = (ev) => {
       go(stepping);
       break;
     case 'breaks': if (session) applyBreaks(m.breaks); break;
+    case 'lines': if (session) applyLines(m.lines); break;
     case 'stop': if (session) finish({ type: 'stopped' }); break;
     default: break;
   }

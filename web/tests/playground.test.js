@@ -66,6 +66,26 @@ const gutterMark = (kind, p = page) => p.evaluate((k) => {
   const block = v.lineBlockAtHeight(mark.getBoundingClientRect().top + 2 - v.documentTop);
   return v.state.doc.lineAt(block.from).number;
 }, kind);
+// The line numbers beside which the breakpoint gutter shows a marker;
+// refused: only those marked as having no statement.
+const breakLines = (refused, p = page) => p.evaluate((r) => {
+  const v = window.tarvoEditor;
+  return [...document.querySelectorAll(`.cm-tarvo-breaks .cm-tarvo-break${r ? '-refused' : ''}`)]
+    .filter((m) => m.parentElement.style.visibility !== 'hidden')
+    .map((m) => v.state.doc.lineAt(v.lineBlockAtHeight(m.getBoundingClientRect().top + 2 - v.documentTop).from).number);
+}, !!refused);
+// The value the variables panel shows for `name`.
+const variable = (name, p = page) => p.textContent(`#variables tr[data-name="${name}"] td:nth-child(2)`);
+// A click in the breakpoint gutter beside line n.
+async function clickBreak(n, p = page) {
+  const at = await p.evaluate((line) => {
+    const v = window.tarvoEditor;
+    const block = v.lineBlockAt(v.state.doc.line(line).from);
+    const g = document.querySelector('.cm-tarvo-breaks').getBoundingClientRect();
+    return { x: g.left + g.width / 2, y: v.documentTop + block.top + block.height / 2 };
+  }, n);
+  await p.mouse.click(at.x, at.y);
+}
 async function untilStatus(re, p = page) {
   await p.waitForFunction((src) => new RegExp(src).test(document.getElementById('status').textContent),
     re.source, { timeout: 20000 });
@@ -170,6 +190,40 @@ test('stops at a keyword break and at an @ mark, then goes on', async () => {
   await untilStatus(/ended/);
   assert.match(await consoleText(), /done/);
   await page.click('#breaks summary');
+});
+
+test('a breakpoint set in the gutter follows its line and stops a loop on every pass', async () => {
+  await setProgram('S% = 0\n\nFOR I% = 1 TO 3\nS% = S% + I%\nNEXT I%\nPRINT "sum"; S%\n');
+  await clickBreak(4);
+  await clickBreak(2);
+  assert.deepStrictEqual(await breakLines(), [2, 4]);
+  // A line written above them moves them down with their text.
+  await page.evaluate(() => window.tarvoEditor.dispatch({ changes: { from: 0, insert: 'REM sums\n' } }));
+  assert.deepStrictEqual(await breakLines(), [3, 5]);
+  await page.click('#run');
+  await untilStatus(/^paused at the breakpoint on line 5/);
+  assert.strictEqual(await markedLine('current'), 5);
+  assert.strictEqual(await variable('I%'), '1');
+  assert.strictEqual(await variable('S%'), '0');
+  // The blank line has no statement: its breakpoint is refused, visibly.
+  assert.match(await consoleText(), /line 3 has no statement to stop before/);
+  assert.deepStrictEqual(await breakLines(true), [3]);
+  // Run goes on from the breakpoint and stops there on the next pass.
+  await page.click('#run');
+  await untilStatus(/^paused at the breakpoint on line 5/);
+  assert.strictEqual(await variable('I%'), '2');
+  assert.strictEqual(await variable('S%'), '1');
+  assert.doesNotMatch(await consoleText(), /sum/);
+  await shoot('playground-breakpoint.png');
+  // Cleared while paused, it lets the loop finish.
+  await clickBreak(5);
+  assert.deepStrictEqual(await breakLines(), [3]);
+  await page.click('#run');
+  await untilStatus(/ended/);
+  assert.match(await consoleText(), /sum\s*6/);
+  // A new program has no breakpoints.
+  await setProgram('PRINT 1\n');
+  assert.deepStrictEqual(await breakLines(), []);
 });
 
 test('answers INPUT from the box', async () => {
