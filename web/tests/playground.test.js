@@ -221,7 +221,19 @@ test('a breakpoint set in the gutter follows its line and stops a loop on every 
   await page.click('#run');
   await untilStatus(/ended/);
   assert.match(await consoleText(), /sum\s*6/);
-  // A new program has no breakpoints.
+  // An @ mark set and taken away on its line leaves it there; deleting the
+  // line's whole text takes it away; a new program has none.
+  await setProgram('PRINT 1\nPRINT 2\n');
+  await clickBreak(2);
+  await page.click('.cm-lineNumbers .cm-gutterElement >> text=/^2$/');
+  assert.match(await editorText(), /\n@ PRINT 2/);
+  await page.click('.cm-lineNumbers .cm-gutterElement >> text=/^2$/');
+  assert.deepStrictEqual(await breakLines(), [2]);
+  await page.evaluate(() => window.tarvoEditor.dispatch({ changes: { from: 0, to: 8 } }));
+  assert.deepStrictEqual(await breakLines(), [1]);
+  await page.evaluate(() => window.tarvoEditor.dispatch({ changes: { from: 0, to: 7 } }));
+  assert.deepStrictEqual(await breakLines(), []);
+  await clickBreak(1);
   await setProgram('PRINT 1\n');
   assert.deepStrictEqual(await breakLines(), []);
 });
