@@ -37,6 +37,7 @@ let state = 'loading';    // loading | edit | running | paused | input
 let stopTimer = 0;
 let runText = '';         // the text the running program was started from
 let runStrings = false;
+let refusedSaid = new Set(); // the lines whose refused breakpoint this run has noted
 
 const editor = createEditor($('editor'), { onChange: textChanged });
 // For the tests and for a visitor's console: the editor's view.
@@ -77,7 +78,10 @@ function fromWorker(m) {
     case 'out': write(m.text); return;
     case 'refused':
       editor.refuseBreaks(m.lines);
-      for (const line of m.lines) note(`line ${line} has no statement to stop before: its breakpoint is not set`, 'hint');
+      for (const line of m.lines.filter((n) => !refusedSaid.has(n))) {
+        note(`line ${line} has no statement to stop before: its breakpoint is not set`, 'hint');
+        refusedSaid.add(line);
+      }
       return;
     case 'paused':
       showPlace(m.place, 'current');
@@ -215,6 +219,7 @@ function go(step) {
     editor.showPlace(0);
     runText = editor.text();
     runStrings = ui.strings.checked;
+    refusedSaid = new Set();
     worker.postMessage({ cmd: 'start', text: runText, strings: runStrings, step, breaks: breaks(),
       lines: editor.breakLines(), memoryLimit: MEMORY_LIMIT });
   } else if (state === 'paused') {

@@ -221,6 +221,7 @@ test('a breakpoint set in the gutter follows its line and stops a loop on every 
   await page.click('#run');
   await untilStatus(/ended/);
   assert.match(await consoleText(), /sum\s*6/);
+  assert.strictEqual((await consoleText()).match(/line 3 has no statement/g).length, 1, 'said once a run');
   // An @ mark set and taken away on its line leaves it there; deleting the
   // line's whole text takes it away; a new program has none.
   await setProgram('PRINT 1\nPRINT 2\n');
