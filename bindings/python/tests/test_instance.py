@@ -375,9 +375,9 @@ def test_skip_line_and_clear_functions(inst, out):
 
 
 def test_check_reads_a_program_without_running_it():
-    findings = tarvo.check("IF A = 1 THEN 240\nPRINT 'open\n")
+    findings = tarvo.check("INPUT A\nIF A = 1 THEN 240\nPRINT 'open\n")
     assert [(f.line, f.column, f.code, f.warning) for f in findings] == [
-        (1, 15, 201, True), (2, 7, 57, False)]
+        (2, 15, 201, True), (3, 7, 57, False)]
     assert findings[1].message == "String do not have right quote"
     assert tarvo.check("") == [] and tarvo.check(b"PRINT 1\n") == []
     with pytest.raises(TypeError):
