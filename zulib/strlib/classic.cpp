@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "call_arguments.h"
 #include "zulib.h"
 
 namespace {
 
-// What a string value can hold: longer results are refused, not cut.
-constexpr std::size_t kLongestString = 4095;
+using strlib::argument;
+using strlib::arguments;
+using strlib::kLongestString;
+
 // The print zones of the comma are this many columns wide.
 constexpr int kZoneWidth = 14;
 // Columns TAB and SPC accept, as the classic interpreters do.
@@ -65,38 +68,6 @@ classic_state *state_of(zudll_handle h) {
   auto it = states().find(h);
   return it == states().end() ? nullptr : &it->second;
 }
-
-// One argument of a call, by its position in the list.
-struct argument {
-  enum kind_t { none, number, text } kind = none;
-  double value = 0;
-  const char *string = "";
-};
-
-class arguments {
- public:
-  arguments(const int *descrf, const int *descri, const int *descrc, const float *parf,
-            const int *pari, const char *parc) {
-    count_ = descrf[0] + descri[0] + descrc[0];
-    for (int k = 0; k < descrf[0]; ++k) put(descrf[k + 1], argument::number, parf[k], "");
-    for (int k = 0; k < descri[0]; ++k) put(descri[k + 1], argument::number, pari[k], "");
-    for (int k = 0; k < descrc[0]; ++k)
-      put(descrc[k + 1], argument::text, 0, zudll_getstringparam(descrc, parc, k));
-  }
-  int count() const { return count_; }
-  const argument &operator[](int i) const {
-    return i >= 0 && i < count_ && i < 64 ? list_[i] : empty_;
-  }
-
- private:
-  void put(int at, argument::kind_t kind, double value, const char *s) {
-    if (at < 0 || at >= 64) return;
-    list_[at] = argument{kind, value, s};
-  }
-  argument list_[64];
-  argument empty_;
-  int count_ = 0;
-};
 
 // A call that cannot be served fails with a code and a message of its own.
 struct refused {

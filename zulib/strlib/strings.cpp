@@ -5,49 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "call_arguments.h"
 #include "zulib.h"
 
 namespace {
 
-// What a string value can hold: longer results are refused, not cut.
-constexpr std::size_t kLongestString = 4095;
-
-// One argument of a call, by its position in the list.
-struct argument {
-  enum kind_t { none, number, text } kind = none;
-  double value = 0;
-  bool integer = false;
-  const char *string = "";
-};
-
-// The arguments of a call in the order they were written.
-class arguments {
- public:
-  arguments(const int *descrf, const int *descri, const int *descrc, const float *parf,
-            const int *pari, const char *parc) {
-    count_ = descrf[0] + descri[0] + descrc[0];
-    for (int k = 0; k < descrf[0]; ++k) put(descrf[k + 1], argument::number, parf[k], false, "");
-    for (int k = 0; k < descri[0]; ++k) put(descri[k + 1], argument::number, pari[k], true, "");
-    for (int k = 0; k < descrc[0]; ++k)
-      put(descrc[k + 1], argument::text, 0, false, zudll_getstringparam(descrc, parc, k));
-  }
-  int count() const { return count_; }
-  const argument &operator[](int i) const {
-    return i >= 0 && i < count_ && i < 64 ? list_[i] : empty_;
-  }
-
- private:
-  void put(int at, argument::kind_t kind, double value, bool integer, const char *s) {
-    if (at < 0 || at >= 64) return;
-    list_[at].kind = kind;
-    list_[at].value = value;
-    list_[at].integer = integer;
-    list_[at].string = s;
-  }
-  argument list_[64];
-  argument empty_;
-  int count_ = 0;
-};
+using strlib::argument;
+using strlib::arguments;
+using strlib::kLongestString;
 
 // A call whose arguments are wrong fails as a built-in's would: 23.
 struct refused {};
