@@ -5,9 +5,10 @@
 // output byte, return code, stop code, stop place and read position.
 //
 // Behaviour changed on purpose since that release is kept out of the runs:
-// - INPUT now keeps a value left on a typed line for the next INPUT: a
-//   program whose text names INPUT gets no console input (every INPUT then
-//   meets the end of the input, the same in both);
+// - INPUT now keeps a value left on a typed line for the next INPUT (from
+//   the console and from a file channel): a program whose text names INPUT
+//   gets no console input (every INPUT then meets the end of the input, the
+//   same in both), and one that names INPUT and has a '#' is not run;
 // - line breakpoints (new calls, stop code 10) are never set;
 // - the checker's new warnings are never asked for (zudll_check is not called).
 // The clock, the date and RND are fixed stand-ins, as in fuzz_differential.
@@ -229,7 +230,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   static const api release = load_release();
   fuzz::bytes in(data, size);
   fuzz::run_options o = fuzz::read_options(in, data, size);
-  if (names_input(o.program)) o.input.clear();
+  if (names_input(o.program)) {
+    if (o.program.find('#') != std::string::npos) return 0;
+    o.input.clear();
+  }
   std::vector<observation> current = run_program(kCurrent, o);
   std::vector<observation> old = run_program(release, o);
   if (current != old) {

@@ -41,7 +41,8 @@ corpus=${FUZZ_CORPUS:-$build/corpus-$target}
 artifacts=${FUZZ_ARTIFACTS:-$build/artifacts-$target}
 scratch=${FUZZ_SCRATCH:-$(mktemp -d /tmp/tarvo-fuzz.XXXXXX)}
 mkdir -p "$corpus" "$artifacts" "$scratch"
-seeds="$root/fuzz/regressions/$target"
+seeds=""
+[ -d "$root/fuzz/regressions/$target" ] && seeds="$root/fuzz/regressions/$target"
 if [ "$target" = host ]; then
   seeds="$seeds $root/fuzz/corpus/host"
 else
