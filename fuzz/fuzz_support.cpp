@@ -1,5 +1,6 @@
 // fuzz_support.cpp - the memory cap (a replacement of the global allocation
-// functions that counts live bytes) and the scratch folder of the targets.
+// functions that counts live bytes), the scratch folder of the targets, the
+// linked library's call table and the stand-ins for the clock and RND.
 #include "fuzz_support.h"
 
 #include <malloc.h>
@@ -74,6 +75,43 @@ void enter_clean_scratch() {
   if (fs::current_path(ec) != scratch) fs::current_path(scratch, ec);
   if (fs::current_path(ec) != scratch) std::abort();
   for (const auto &entry : fs::directory_iterator(scratch, ec)) fs::remove_all(entry.path(), ec);
+}
+
+const api kLinked = {
+#define FUZZ_API_LINKED(member, symbol) symbol,
+    FUZZ_API_CALLS(FUZZ_API_LINKED)
+#undef FUZZ_API_LINKED
+};
+
+namespace {
+
+int rnd_calls = 0;
+
+float fake_rnd(zudll_handle, const char *, const int *, const int *, const int *, const float *,
+               const int *, const char *) {
+  int n = ++rnd_calls;
+  return static_cast<float>((n * 7919) % 1000) / 1000.0f;
+}
+
+const char *fake_date(zudll_handle, const char *, const int *, const int *, const int *,
+                      const float *, const int *, const char *) {
+  return "2026-01-02";
+}
+
+const char *fake_clock(zudll_handle, const char *, const int *, const int *, const int *,
+                       const float *, const int *, const char *) {
+  return "12:34:56";
+}
+
+}  // namespace
+
+void reset_stand_ins() { rnd_calls = 0; }
+
+void register_stand_ins(const api &a, zudll_handle h) {
+  int replaced = 0;
+  a.setfun1(h, "RND", fake_rnd, &replaced);
+  a.setfun3(h, "DAT$", fake_date, 0, &replaced);
+  a.setfun3(h, "CLK$", fake_clock, 0, &replaced);
 }
 
 }  // namespace fuzz

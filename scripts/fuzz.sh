@@ -48,6 +48,7 @@ if [ "$target" = host ]; then
 else
   seeds="$seeds $root/fuzz/corpus/program $root/tests/programs $root/examples"
 fi
+case $target in differential|release) seeds="$seeds $root/fuzz/corpus/calls" ;; esac
 cd "$scratch"
 exec "$build/fuzz/fuzz_$target" "$corpus" $seeds \
   -dict="$root/fuzz/tarvo.dict" -max_total_time="$seconds" -max_len=4096 \

@@ -1,0 +1,10 @@
+K = 1
+FOR I% = 1 TO 4
+P = ZFUN%("K", I%) + 0
+PRINT P; 
+NEXT I%
+PRINT ZDEL%("K")
+PRINT K
+PRINT ZFUN%("ZZ", 2) + LEN%(ZZ("a"))
+PRINT ZDEL%("ZF")
+PRINT ZF(1)
