@@ -29,6 +29,21 @@ const char *chosen_keyword(const run_options &o, int i) {
   return kKeywords[o.chosen[2 * i] % kKeywordCount];
 }
 
+// The labels the program's lines begin with, for zudll_gosub.
+std::vector<std::string> labels_of(const std::string &program) {
+  std::vector<std::string> labels;
+  std::size_t at = 0;
+  while (at < program.size() && labels.size() < 16) {
+    std::size_t end = at;
+    while (end < program.size() && program[end] >= '0' && program[end] <= '9') ++end;
+    if (end > at) labels.push_back(program.substr(at, end - at));
+    at = program.find('\n', at);
+    if (at == std::string::npos) break;
+    ++at;
+  }
+  return labels;
+}
+
 }  // namespace
 
 std::vector<observation> run_program(const api &a, zudll_handle h, const run_options &o, char *out,
@@ -52,6 +67,7 @@ std::vector<observation> run_program(const api &a, zudll_handle h, const run_opt
   seen.push_back(load);
   int errors = 0;
   bool step = o.step;
+  std::vector<std::string> labels = o.gosub ? labels_of(o.program) : std::vector<std::string>{};
   for (int run = 0; load.rc == 0 && run < kMaxRuns && errors < kMaxErrors; ++run) {
     if (run > 0) {
       if (o.toggle_step) a.setstep(h, (step = !step) ? 1 : 0);
@@ -65,7 +81,9 @@ std::vector<observation> run_program(const api &a, zudll_handle h, const run_opt
     observation r{};
     a.setout(h, out, size - 1);
     std::memset(out, 0, static_cast<std::size_t>(size));
-    r.rc = a.run(h, &r.stop);
+    if (!labels.empty() && run % 3 == 2)
+      r.rc = a.gosub(h, labels[static_cast<std::size_t>(run / 3) % labels.size()].c_str(), &r.stop);
+    else r.rc = a.run(h, &r.stop);
     a.ends(h);
     r.output_hash = hash(out);
     r.output.assign(out, std::min<std::size_t>(std::strlen(out), 80));

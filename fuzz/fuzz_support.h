@@ -102,7 +102,8 @@ inline void keep_runs_short(zudll_handle h) {
 // console input after the first blank line, bit 2 step mode switched
 // before every run, bit 3 a budget that changes from run to run, bit 4 one
 // chosen break switched before every run, bit 5 zudll_skipline after an
-// error), a budget byte (0: none), a byte whose low 3 bits count the
+// error, bit 6 every third run a zudll_gosub of one of the program's
+// labels instead), a budget byte (0: none), a byte whose low 3 bits count the
 // keyword breaks, and their byte pairs as above.
 struct run_options {
   bool step = false;
@@ -111,6 +112,7 @@ struct run_options {
   bool vary_budget = false;    // the budget of run i is (budget + 3 i) mod 29
   bool switch_breaks = false;  // before run i, break i (cyclically) flips
   bool skip_line = false;      // zudll_skipline after an error, before the next run
+  bool gosub = false;          // run 3k+2 calls a label of the program instead
   int breaks = 0;
   std::uint8_t chosen[14] = {};
   std::string program;
@@ -138,6 +140,7 @@ inline run_options read_options(bytes &in, const std::uint8_t *data, std::size_t
     o.vary_budget = flags & 8;
     o.switch_breaks = flags & 16;
     o.skip_line = flags & 32;
+    o.gosub = flags & 64;
     o.budget = in.byte();
     o.breaks = in.byte() & 7;
   }
@@ -172,8 +175,9 @@ inline void apply(zudll_handle h, const run_options &o) {
 // release has too.
 #define FUZZ_API_CALLS(X)                                                                          \
   X(create, zudll_create)                                                                          \
-  X(destroy, zudll_delete) X(load1, zudll_load1) X(run, zudll_run) X(skipline, zudll_skipline)     \
-      X(gosub, zudll_gosub) X(setstep, zudll_setstep) X(setoperatorbreak, zudll_setoperatorbreak)  \
+  X(destroy, zudll_delete)                                                                         \
+  X(load1, zudll_load1) X(run, zudll_run) X(skipline, zudll_skipline) X(gosub, zudll_gosub)        \
+      X(setstep, zudll_setstep) X(setoperatorbreak, zudll_setoperatorbreak)                        \
           X(setbudget, zudll_setbudget) X(getcurrentoperatorname, zudll_getcurrentoperatorname)    \
               X(getlastmessage, zudll_getlastmessage) X(setin, zudll_setin)                        \
                   X(setout, zudll_setout) X(ends, zudll_ends) X(getinputptr, zudll_getinputptr) X( \
