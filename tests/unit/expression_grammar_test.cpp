@@ -3,6 +3,8 @@
 // the code computes what reading does.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -30,6 +32,15 @@ struct row {
   int error;          // what reading raises (0: none)
   const char *shown;  // the value as PRINT writes it, when there is one
 };
+
+// A test's name: the expression's first characters, letters and digits
+// kept and the rest written as "_".
+void PrintTo(const row &r, std::ostream *os) {
+  std::string name = r.text.substr(0, 24);
+  for (char &c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  *os << name;
+}
 
 std::string nested(int brackets) {
   return std::string(static_cast<std::size_t>(brackets), '(') + "1" +
