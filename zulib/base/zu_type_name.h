@@ -11,6 +11,16 @@ namespace zu {
 
 using zu_bytes = mvect_common<mstore_dynamicalloc<char, unsigned>>;
 
+// Whether n bytes at a and b agree: a plain loop for the short names
+// programs use (cheaper than a library call), the library's compare for
+// long ones.
+inline bool same_bytes(const char *a, const char *b, unsigned n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  for (unsigned i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // A name: its characters and a terminating zero; length() counts the zero.
 // Names compare byte for byte, length first, case-sensitively.
 class zu_type_name {
@@ -31,7 +41,7 @@ class zu_type_name {
   unsigned name_length() const { return bytes_.count(); }  // with the zero
   bool same_name(const char *p, unsigned length_with_zero) const {
     return bytes_.count() == length_with_zero &&
-           (length_with_zero == 0 || std::memcmp(bytes_.data(), p, length_with_zero) == 0);
+           (length_with_zero == 0 || same_bytes(bytes_.data(), p, length_with_zero));
   }
 
  private:

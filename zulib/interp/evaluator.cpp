@@ -1,5 +1,5 @@
-// evaluator.cpp - expressions evaluated while they are read: three binary
-// levels over the primary, with the number literals' conversions.
+// evaluator.cpp - the reading back end of the expression grammar: values
+// computed while they are read, and the number literals' conversions.
 #include "interp/evaluator.h"
 
 #include <cfloat>
@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "interp/builtins.h"
+#include "interp/expression_grammar.h"
 #include "interp/variable_resolution.h"
 #include "interp/zu_arguments.h"
 #include "interp/zu_tarvo.h"
@@ -79,12 +80,6 @@ void combine(int op, zu_savewrapper &left, zu_savewrapper &right) {
     left.reset();
     left.setptr(right.release());
   }
-}
-
-// The operation of the operator read at `at`; when it fails, the operator
-// is the place of the error, not the lexeme after its right operand.
-void apply(zu_lex &lex, const zu_pos &at, int op, zu_savewrapper &left, zu_savewrapper &right) {
-  lex.blame(at, [&] { combine(op, left, right); });
 }
 
 // Decimal digits; a value beyond 2147483647 saturates to it, as the
@@ -165,36 +160,107 @@ bool direct_call(const zu_direct_forms &d, zu_var &argument, zu_savewrapper &slo
   return true;
 }
 
-// A call. A built-in with a direct form written NAME(expression) is
-// computed from the argument's value without an argument record; any
-// other list is read into one, from wherever that reading got to, and the
-// callback called.
-void call_function(zu_lex &lex, zu_api &f, zu_savewrapper &slot, zu_tarvo &t) {
-  zu_pos name_at = lex.lexeme_start();
-  zu_par par;
-  if (!f.direct.any()) {
-    collect_arguments(par, lex, f.wants_text);
-  } else {
-    lex.next();
-    zu_pos start = lex.tell();
-    zu_savewrapper first;
-    bool evaluated = false;
-    if (lex.kind() == LK_LPAREN) {
-      int k = lex.next();
-      if (k != LK_RPAREN && k != LK_COMMA && k != LK_EOL && k != LK_EOT) {
-        evaluate_expression(lex, first);
-        if (lex.kind() == LK_RPAREN && direct_call(f.direct, *first.get(), slot)) return;
-        evaluated = true;
-      }
+// The reading back end of the grammar: each piece is computed as soon as
+// it is read, into zu_savewrapper slots, and wrong text raises with the
+// place reading has always given.
+struct expression_reader {
+  using value = zu_savewrapper;
+  using indices = unsigned[kMaxDimensions];
+
+  // The interpreter the nesting is counted on and a call made through;
+  // null for a plain lexer, which counts nothing.
+  zu_tarvo *t;
+
+  static constexpr bool ok() { return true; }
+  [[noreturn]] static void refuse(int code) { raise(code); }
+  static void expression_end() {}
+
+  // A primary's slot must be empty (an internal fault otherwise), and its
+  // level counts towards the depth limit.
+  struct nesting {
+    nesting(expression_reader &r, const zu_savewrapper &slot) : depth(check(r, slot)) {}
+    static zu_tarvo *check(expression_reader &r, const zu_savewrapper &slot) {
+      if (!slot.empty()) raise(E_PRIMARY_SLOT);
+      return r.t;
     }
+    depth_guard depth;
+  };
+
+  static zu_pos mark(const zu_lex &lex) { return lex.lexeme_start(); }
+
+  struct operator_read {
+    int op;
+    zu_pos at;
+  };
+  static operator_read operator_here(const zu_lex &lex) { return {lex.kind(), lex.lexeme_start()}; }
+  // The operation of the operator read at `at`; when it fails, the
+  // operator is the place of the error, not the lexeme after its right
+  // operand.
+  static void binary(zu_lex &lex, const operator_read &o, zu_savewrapper &left,
+                     zu_savewrapper &right) {
+    lex.blame(o.at, [&] { combine(o.op, left, right); });
+  }
+
+  static zu_pos negate_here(const zu_lex &lex) { return lex.lexeme_start(); }
+  static void negate(zu_lex &lex, const zu_pos &at, zu_savewrapper &slot) {
+    lex.blame(at, [&] { slot.get()->negate(); });
+  }
+
+  static void number(const zu_lex &, const zu_number &n, zu_savewrapper &slot) {
+    if (n.is_int) slot.setptr(new zu_int(n.i));
+    else slot.setptr(new zu_float(n.f));
+  }
+  // The characters between the quotes.
+  static void string(const zu_lex &lex, zu_savewrapper &slot) {
+    slot.setptr(new zu_str(lex.text() + 1, lex.text_length() - 2));
+  }
+  static void scalar(const zu_lex &lex, zu_savewrapper &slot) {
+    slot.setptr(copy_of(lex.scalar()->value));
+  }
+
+  static zu_vararray *element_of(const zu_lex &lex) { return lex.array(); }
+  static void element(zu_vararray *a, const indices &at, unsigned count, zu_savewrapper &slot) {
+    a->select(at, count);
+    slot.setptr(a->place().copy());
+  }
+  // An index is the integer of its value, from 1; a bad one is blamed on
+  // the expression's first lexeme.
+  static void index(zu_lex &lex, const zu_pos &at, zu_savewrapper &slot, indices &values,
+                    unsigned i) {
+    std::int32_t v = 0;
+    lex.blame(at, [&] {
+      v = slot.get()->get_int();
+      if (v <= 0) raise(E_DIM_NEGATIVE);
+    });
+    values[i] = static_cast<unsigned>(v);
+  }
+
+  static zu_pos call_here(const zu_lex &lex) { return lex.lexeme_start(); }
+  // The built-in's direct form of the one argument; false where it has
+  // none for a value of that kind, and the list is read as any other.
+  static bool call_direct(const zu_lex &, const zu_api &f, const zu_pos &, zu_savewrapper &first,
+                          zu_savewrapper &slot) {
+    return direct_call(f.direct, *first.get(), slot);
+  }
+  void call_listed(zu_lex &lex, zu_api &f, const zu_pos &name_at, zu_savewrapper &slot) {
+    zu_par par;
+    collect_arguments(par, lex, f.wants_text);
+    call(lex, f, name_at, par, slot);
+  }
+  void call_rest(zu_lex &lex, zu_api &f, const zu_pos &name_at, zu_pos start, zu_savewrapper *first,
+                 zu_savewrapper &slot) {
+    zu_par par;
     par.allocate(f.wants_text);
-    read_arguments(par, lex, f.wants_text, start, evaluated ? &first : nullptr);
+    read_arguments(par, lex, f.wants_text, start, first);
+    call(lex, f, name_at, par, slot);
   }
   // A call that fails is the function's fault: the place is its name.
-  lex.blame(name_at, [&] { f.call(t.handle(), t.host_calls, par, slot); });
-}
+  void call(zu_lex &lex, zu_api &f, const zu_pos &name_at, zu_par &par, zu_savewrapper &slot) {
+    lex.blame(name_at, [&] { f.call(t->handle(), t->host_calls, par, slot); });
+  }
+};
 
-void evaluate_sum(zu_lex &lex, zu_savewrapper &slot);
+using reading = zu_expression_grammar<expression_reader>;
 
 }  // namespace
 
@@ -208,94 +274,20 @@ zu_number literal_value(const zu_lex &lex) {
   }
 }
 
-void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) { evaluate_sum(lex, slot); }
-
-namespace {
-
-void evaluate_sum(zu_lex &lex, zu_savewrapper &slot) {
-  evaluate_term(lex, slot);
-  zu_savewrapper right;
-  while (lex.kind() == LK_PLUS || lex.kind() == LK_MINUS) {
-    int op = lex.kind();
-    zu_pos at = lex.lexeme_start();
-    lex.next();
-    evaluate_term(lex, right);
-    apply(lex, at, op, slot, right);
-  }
+void evaluate_expression(zu_lex &lex, zu_savewrapper &slot) {
+  expression_reader r{interp_of(lex)};
+  reading::expression(lex, r, slot);
 }
 
-}  // namespace
-
-void evaluate_term(zu_lex &lex, zu_savewrapper &slot) {
-  evaluate_power(lex, slot);
-  zu_savewrapper right;
-  while (lex.kind() == LK_MUL || lex.kind() == LK_DIV) {
-    int op = lex.kind();
-    zu_pos at = lex.lexeme_start();
-    lex.next();
-    evaluate_power(lex, right);
-    apply(lex, at, op, slot, right);
-  }
+zu_index_vector read_index_list(zu_lex &lex) {
+  unsigned values[kMaxDimensions];
+  unsigned count = read_index_list(lex, values);
+  return zu_index_vector(values, count);
 }
 
-// Left-associative: 2 ^ 3 ^ 2 is (2 ^ 3) ^ 2.
-void evaluate_power(zu_lex &lex, zu_savewrapper &slot) {
-  evaluate_primary(lex, slot);
-  zu_savewrapper right;
-  while (lex.kind() == LK_POW) {
-    zu_pos at = lex.lexeme_start();
-    lex.next();
-    evaluate_primary(lex, right);
-    apply(lex, at, LK_POW, slot, right);
-  }
-}
-
-// Unary "+" takes a whole expression (2 * +3 + 4 is 14), unary "-" only a
-// power (-2 ^ 2 is -4). Every other primary ends by reading the lexeme
-// after it.
-void evaluate_primary(zu_lex &lex, zu_savewrapper &slot) {
-  if (!slot.empty()) raise(E_PRIMARY_SLOT);
-  zu_tarvo *t = interp_of(lex);
-  depth_guard depth(t);
-  switch (lex.kind()) {
-    case LK_PLUS:
-      lex.next();
-      evaluate_expression(lex, slot);
-      return;
-    case LK_MINUS: {
-      zu_pos at = lex.lexeme_start();
-      lex.next();
-      evaluate_power(lex, slot);
-      lex.blame(at, [&] { slot.get()->negate(); });
-      return;
-    }
-    case LK_LPAREN:
-      lex.next();
-      evaluate_expression(lex, slot);
-      if (lex.kind() != LK_RPAREN) raise(E_MISSING_RPAREN);
-      break;
-    case LK_STRING:  // the characters between the quotes
-      slot.setptr(new zu_str(lex.text() + 1, lex.text_length() - 2));
-      break;
-    case LK_DEC:
-    case LK_HEX:
-    case LK_FLOAT: {
-      zu_number n = literal_value(lex);
-      if (n.is_int) slot.setptr(new zu_int(n.i));
-      else slot.setptr(new zu_float(n.f));
-      break;
-    }
-    case LK_FUNC:
-      // The call's result is the value; the list leaves the lexer on ")"
-      // or before the end of line that ended it, read again below.
-      call_function(lex, *lex.function(), slot, *t);
-      break;
-    case LK_SCALAR: slot.setptr(copy_of(lex.scalar()->value)); break;
-    case LK_ARRAY: slot.setptr(existing_variable(lex)->place().copy()); break;
-    case LK_NEWNAME: raise(E_UNDEFINED);
-    default: raise(E_MISSING_PRIMARY);
-  }
-  lex.next();
+unsigned read_index_list(zu_lex &lex, unsigned (&values)[kMaxDimensions]) {
+  expression_reader r{interp_of(lex)};
+  return reading::index_list(lex, r, values);
 }
 
 }  // namespace zu

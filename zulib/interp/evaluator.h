@@ -1,6 +1,5 @@
-// evaluator.h - the recursive-descent expression evaluator over a zu_lex.
-// Evaluates while it reads; the compiled form of an expression is made by
-// expression_form.cpp, never here.
+// evaluator.h - expressions evaluated while they are read from a zu_lex, by
+// the one grammar (expression_grammar.h) with its reading back end.
 #pragma once
 
 #include "symbols/zu_savewrapper.h"
@@ -12,10 +11,8 @@ class zu_lex;
 
 // The lexer is on the expression's first lexeme; `slot` is empty. On return
 // the slot holds the value and the lexer is on the first lexeme after it.
+// Raises where the text is wrong, with the place set on the lexer.
 void evaluate_expression(zu_lex &lex, zu_savewrapper &slot);
-void evaluate_term(zu_lex &lex, zu_savewrapper &slot);
-void evaluate_power(zu_lex &lex, zu_savewrapper &slot);
-void evaluate_primary(zu_lex &lex, zu_savewrapper &slot);
 
 // The value of the current lexeme, a decimal, hexadecimal or floating
 // number, as reading it gives it; raises 55 for a bad hexadecimal number.

@@ -41,7 +41,9 @@ using zu_compiler = void (*)(zu_lex &lex, zu_formbuilder &b);
 
 // The expression that starts at the current lexeme: numbers, numeric
 // scalars and elements, + - * / ^, unary signs, brackets and the built-ins
-// with a direct form. Leaves the lexer on the lexeme after it.
+// with a direct form. Leaves the lexer on the lexeme after it. Both are the
+// one expression grammar (expression_grammar.h) driving its emitting back
+// end (expression_emitter.cpp).
 void compile_expression(zu_lex &lex, zu_formbuilder &b);
 // The index list after an array's name (the current lexeme), its values
 // pushed in order; the count, with the lexer left on ")".

@@ -15,6 +15,8 @@ zu_varbase *existing_variable(zu_lex &lex);
 // As existing_variable, but a new name becomes a scalar variable first.
 zu_varbase *target_variable(zu_lex &lex);
 // "(" expr {"," expr} ")" with 1..20 positive values; lexer left on ")".
+// The index-list level of the expression grammar, read by its reading back
+// end (evaluator.cpp).
 zu_index_vector read_index_list(zu_lex &lex);
 // The same into a caller's array, without a heap vector; returns the count.
 unsigned read_index_list(zu_lex &lex, unsigned (&values)[kMaxDimensions]);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/zu_type_name.h"
+
 namespace zu {
 
 zu_keywords::zu_keywords() {
@@ -29,7 +31,7 @@ zu_operator *zu_keywords::find_operator(const char *text, unsigned length_with_z
   unsigned char first = static_cast<unsigned char>(text[0]);
   if (first >= 128) return nullptr;
   for (int i = keyword_first_[first][length_with_zero]; i >= 0; i = keyword_next_[i]) {
-    if (std::memcmp(operators[i].name, text, length_with_zero) == 0) return &operators[i];
+    if (same_bytes(operators[i].name, text, length_with_zero)) return &operators[i];
   }
   return nullptr;
 }

@@ -1,0 +1,177 @@
+// expression_emitter.cpp - the emitting back end of the expression grammar:
+// a form's operations for an expression, or no form where they have none.
+#include "interp/builtins.h"
+#include "interp/evaluator.h"
+#include "interp/expression_grammar.h"
+#include "interp/form_compiler.h"
+#include "interp/zu_tarvo.h"
+#include "lex/zu_lex.h"
+#include "symbols/zu_api.h"
+#include "symbols/zu_varbase.h"
+
+namespace zu {
+
+namespace {
+
+// Operations go into the builder as the grammar reads; whatever reading
+// would do that no operation does (a string, a new name, a call with a
+// list, wrong text, a kind the form cannot hold) fails the builder, and
+// the statement is read every time. A number's kind (integer or float) is
+// known as it is pushed: the names carry it, and a scalar found holding
+// another kind makes the form refuse.
+struct expression_emitter {
+  struct value {};  // the values are on the form's stack, not here
+  struct indices {};
+
+  zu_formbuilder &b;
+  int depth = 0;  // of the primary being read, as reading counts it
+
+  bool ok() const { return !b.failed(); }
+  void refuse(int) { b.fail(); }
+  // A text (D2STR$) is only a length's argument.
+  void expression_end() {
+    if (b.text_on_top) b.fail();
+  }
+
+  // The depth limit, beyond which reading raises; a text on top takes no
+  // further operand.
+  struct nesting {
+    nesting(expression_emitter &e, const value &) : e_(e) {
+      if (++e_.depth > kMaxExpressionDepth) {
+        e_.b.fail();
+      } else {
+        e_.b.reached_depth(e_.depth);
+        if (e_.b.text_on_top) e_.b.fail();
+      }
+    }
+    ~nesting() { --e_.depth; }
+    nesting(const nesting &) = delete;
+    nesting &operator=(const nesting &) = delete;
+    expression_emitter &e_;
+  };
+
+  static int mark(const zu_lex &) { return 0; }
+
+  struct operator_read {
+    zu_op o;
+    unsigned before;  // operations made before the right operand
+  };
+  operator_read operator_here(const zu_lex &lex) const {
+    return {op_here(OP_ARITH, lex, static_cast<unsigned char>(lex.kind() - LK_PLUS)), b.count()};
+  }
+  // Two integers make an integer operation; a right operand that is one
+  // number or one scalar is taken into the operation.
+  void binary(const zu_lex &, operator_read r, value &, value &) {
+    if (b.failed() || b.text_on_top) return b.fail();
+    zu_op &o = r.o;
+    bool ints = b.top_int() && b.top_int(1);
+    if (ints) o.n |= kArithInts;
+    if (b.count() == r.before + 1 &&
+        (b.ops()[r.before].code == OP_NUMBER || b.ops()[r.before].code == OP_SCALAR)) {
+      zu_op right = b.take_last();
+      o.code = right.code == OP_NUMBER ? OP_ARITH_NUMBER : OP_ARITH_SCALAR;
+      if (right.code == OP_NUMBER ? right.n != 0 : right.n == T_INT) o.n |= kArithIntRight;
+      o.v = right.v;
+      b.add(o, 0);
+    } else {
+      b.add(o, -1);
+    }
+    b.set_top_int(ints);
+  }
+
+  static zu_op negate_here(const zu_lex &lex) { return op_here(OP_NEGATE, lex); }
+  void negate(const zu_lex &, const zu_op &o, value &) {
+    if (b.text_on_top) return b.fail();
+    bool is_int = b.top_int();
+    b.add(o, 0);
+    b.set_top_int(is_int);
+  }
+
+  void number(const zu_lex &lex, const zu_number &n, value &) {
+    zu_op o = op_here(OP_NUMBER, lex, n.is_int ? 1 : 0);
+    if (n.is_int) o.v.i = n.i;
+    else o.v.f = n.f;
+    b.add(o, 1);
+    b.set_top_int(n.is_int);
+  }
+  void string(const zu_lex &, value &) { b.fail(); }
+  void scalar(const zu_lex &lex, value &) {
+    zu_var *v = lex.scalar()->value.get();
+    if (v == nullptr || v->tag == T_STR) return b.fail();
+    // The kind it holds now; the form refuses when it holds another.
+    zu_op o = op_here(OP_SCALAR, lex, v->tag);
+    o.v.scalar = lex.scalar();
+    b.add(o, 1);
+    b.set_top_int(v->tag == T_INT);
+  }
+
+  // The indices are pushed in order, then popped by the element's
+  // operation.
+  zu_op element_of(const zu_lex &lex) {
+    zu_vararray *a = lex.array();
+    zu_op o = op_here(OP_ELEMENT, lex);
+    o.v.array = a;
+    if (a->kind() == T_STR) b.fail();
+    return o;
+  }
+  void element(zu_op o, const indices &, unsigned count, value &) {
+    o.n = static_cast<unsigned char>(count);
+    b.add(o, 1 - static_cast<int>(count));
+    b.set_top_int(o.v.array->kind() == T_INT);
+  }
+  static void index(const zu_lex &, int, value &, indices &, unsigned) {}
+
+  // A built-in's direct form of a number; a text result (D2STR$) only as
+  // the argument of a length (LEN%).
+  static zu_op call_here(const zu_lex &lex) {
+    zu_op o = op_here(OP_CALL, lex);
+    o.v.direct = &lex.function()->direct;
+    return o;
+  }
+  bool call_direct(const zu_lex &, const zu_api &f, zu_op o, value &, value &) {
+    if (b.failed()) return false;
+    const zu_direct_forms &d = f.direct;
+    if (b.text_on_top) {
+      if (d.int_of_text == nullptr) {
+        b.fail();
+        return true;
+      }
+      b.text_on_top = false;
+      o.code = OP_LENGTH;
+      b.add(o, 1);
+      b.set_top_int(true);
+    } else if (d.float_of_number != nullptr || d.int_of_number != nullptr) {
+      b.add(o, 0);
+      b.set_top_int(d.float_of_number == nullptr);
+    } else if (d.text_of_number != nullptr) {
+      o.code = OP_TEXT;
+      if (b.add(o, -1)) b.text_on_top = true;
+    } else {
+      b.fail();
+    }
+    return true;
+  }
+  // An argument list the built-in's direct form does not take: no form.
+  void call_listed(const zu_lex &, const zu_api &, const zu_op &, value &) { b.fail(); }
+  void call_rest(const zu_lex &, const zu_api &, const zu_op &, zu_pos, value *, value &) {
+    b.fail();
+  }
+};
+
+using emitting = zu_expression_grammar<expression_emitter>;
+
+}  // namespace
+
+void compile_expression(zu_lex &lex, zu_formbuilder &b) {
+  expression_emitter e{b};
+  expression_emitter::value v;
+  emitting::expression(lex, e, v);
+}
+
+unsigned compile_index_list(zu_lex &lex, zu_formbuilder &b) {
+  expression_emitter e{b};
+  expression_emitter::indices indices;
+  return emitting::index_list(lex, e, indices);
+}
+
+}  // namespace zu
