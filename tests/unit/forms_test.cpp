@@ -366,4 +366,28 @@ TEST(Forms, StringsCompareAndPrintAsReadingCopies) {
   EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+// A FOR entered again renews its record from its form: an inner loop
+// with a limit that changes runs from its forms, the FOR included.
+TEST(Forms, AForEnteredAgainRunsFromItsForm) {
+  const char *program =
+      "S% = 0\nT = 0\nFOR R% = 1 TO 50\nFOR I% = R% TO R% * 2 STEP 2\nS% = S% + I%\nNEXT I%\n"
+      "FOR X = 0.5 TO R% / 10.0\nT = T + X\nNEXT X\nNEXT R%\nPRINT S%; T\n";
+  std::string outputs[2];
+  for (int reference = 0; reference < 2; ++reference) {
+    Host host;
+    if (reference) apitest::read_every_time(host.h);
+    ASSERT_EQ(host.load(program), 0);
+    ASSERT_EQ(host.run(), 1);
+    outputs[reference] = host.output();
+    if (reference) break;
+    const zu::zu_tarvo &t = interp(host);
+    // The X loop does not run while R% / 10 is below 0.5: its form
+    // refuses and reading skips it (R% 2 to 4; R% 1 is its first run).
+    EXPECT_EQ(t.reads.statements - t.reads.first, 3u);
+    EXPECT_EQ(t.reads.again[3], 3u);  // FOR
+    EXPECT_EQ(counters(host).refused[zu::REFUSED_STEP], 3u);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 }  // namespace

@@ -323,6 +323,43 @@ void stmt_for(zu_lex &lex) {
   skip_loop(lex, key);
 }
 
+// A FOR of a numeric scalar counter whose record exists (the loop is
+// entered again): its start, limit and step, then OP_FOR with the record.
+// The limit and step are computed before the counter is set, so they may
+// not read the counter; a FOR that makes its record has no form.
+void compile_for(zu_lex &lex, zu_formbuilder &b) {
+  zu_op o = op_here(OP_FOR, lex);
+  if (lex.next() != LK_SCALAR) return b.fail();
+  zu_varone *counter = lex.scalar();
+  const zu_var *v = counter->value.get();
+  if (v == nullptr || v->tag == T_STR) return b.fail();
+  zu_forfor *record = interp_of(lex)->for_records.find_named(*counter);
+  if (record == nullptr || lex.next() != LK_EQ) return b.fail();
+  lex.next();
+  compile_expression(lex, b);
+  unsigned after_start = b.count();
+  if (b.failed() || !lex.is("TO")) return b.fail();
+  lex.next();
+  compile_expression(lex, b);
+  if (!b.failed() && lex.is("STEP")) {
+    lex.next();
+    compile_expression(lex, b);
+    o.n = 1;
+  }
+  if (b.failed() || b.height() != (o.n != 0 ? 3 : 2)) return b.fail();
+  for (unsigned i = after_start; i < b.count(); ++i) {
+    const zu_op &x = b.ops()[i];
+    if ((x.code == OP_SCALAR || x.code == OP_ARITH_SCALAR) && x.v.scalar == counter)
+      return b.fail();
+  }
+  o.v.scalar = counter;
+  zu_op loop = op_here(OP_LOOP, lex);
+  loop.v.loop = record;
+  b.add(o, 0);
+  b.add(loop, 0);
+  b.next = offset_here(lex);
+}
+
 namespace {
 
 // The FOR record of a NEXT's counter; raises 71 where there is none.

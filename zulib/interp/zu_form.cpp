@@ -4,6 +4,7 @@
 
 #include "base/zu_err.h"
 #include "interp/builtins.h"
+#include "interp/for_form.h"
 #include "interp/text_form.h"
 #include "interp/zu_file.h"
 #include "interp/zu_tarvo.h"
@@ -243,6 +244,9 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         }
         break;
       case OP_TEXT_OPERAND: break;
+      case OP_FOR:
+        if (!run_for(o, top, form.next)) return kRefused;
+        break;
       case OP_IF_TEXT: return run_if_text(o, top, t);
       case OP_IF_SCALAR: return run_if_scalar(o);
       case OP_PRINT_STRING:

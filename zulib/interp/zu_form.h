@@ -63,6 +63,8 @@ enum zu_opcode : unsigned char {
                     // OP_NUMBER after it by the OP_IF after that, which says where to go
   OP_PRINT_STRING,  // writes the text operand in the next op; its numbers from stack slot `n`
   OP_PRINT_CHECK,   // before a PRINT's first write: every text operand after it can be written
+  OP_FOR,           // a FOR entered again (for_form.cpp): counter v.scalar, the start, the
+                    // limit and with `n` 1 the step on the stack; the record is the next op's
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both

@@ -32,7 +32,7 @@ const keyword_entry kKeywords[] = {
     kw("PRINT", stmt_print, compile_print),
     kw("INPUT", stmt_input),
     kw("IF", stmt_if, compile_if),
-    kw("FOR", stmt_for),
+    kw("FOR", stmt_for, compile_for),
     kw("NEXT", stmt_next, compile_next),
     kw("GOTO", stmt_goto, compile_goto),
     kw("GOSUB", stmt_gosub, compile_gosub),
