@@ -171,7 +171,7 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-k") by_keyword = true;
-    else folders.emplace_back(a);
+    else folders.push_back(fs::absolute(a));
   }
   if (folders.empty()) {
     folders.emplace_back(fs::path(TARVO_SOURCE_DIR) / "bench" / "programs");

@@ -145,7 +145,7 @@ void compile_print(zu_lex &lex, zu_formbuilder &b) {
       o.code = OP_PRINT_STRING;
       o.n = static_cast<unsigned char>(numbers);
       o.at = offset_here(lex);
-      numbers += operand.n >> kTextNumbersShift;
+      numbers += unsigned{operand.n} >> kTextNumbersShift;
       writes[++count] = operand;
       b.add_flag(0, kPrintsText);
       texts = true;

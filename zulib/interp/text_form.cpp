@@ -62,7 +62,7 @@ bool text_of(const zu_op &o, const zu_number *numbers, char *buffer, const zu_ta
     case TEXT_ELEMENT: {
       zu_vararray &a = *o.v.array;
       unsigned at;
-      if (!element_of(a, numbers, o.n >> kTextNumbersShift, at)) return false;
+      if (!element_of(a, numbers, unsigned{o.n} >> kTextNumbersShift, at)) return false;
       a.current = at;
       const zu_element_string &s = a.string_at(at);
       data = s.count() != 0 ? s.data() : "";
