@@ -294,4 +294,100 @@ TEST(Forms, ConcatenationCopiesAsReadingCopies) {
   }
 }
 
+// Strings compared by IF and written by PRINT run from their forms after
+// the first pass: no statement of the loop is read again.
+TEST(Forms, StringsInIfAndPrintRunFromTheirForms) {
+  const char *program =
+      "DIM S$(3)\nS$(1) = \"a\"\nS$(2) = \"bc\"\nA$ = \"bc\"\nB$ = \"x\"\n"
+      "FOR I% = 1 TO 60\n"
+      "IF A$ = \"bc\" THEN N% = N% + 1\n"
+      "IF A$ < B$ THEN N% = N% + 1\n"
+      "IF S$(I% - I% / 3 * 3 + 1) >= D2STR$(I%) THEN N% = N% + 1\n"
+      "PRINT A$; S$(2), D2STR$(I% * 0.5);\n"
+      "PRINT \"|\"; B$,\n"
+      "NEXT I%\nPRINT N%\n";
+  std::string outputs[2];
+  for (int reference = 0; reference < 2; ++reference) {
+    Host host;
+    if (reference) apitest::read_every_time(host.h);
+    ASSERT_EQ(host.load(program), 0);
+    ASSERT_EQ(host.run(), 1);
+    outputs[reference] = host.output();
+    if (reference) break;
+    const zu::zu_tarvo &t = interp(host);
+    EXPECT_EQ(t.reads.statements, t.reads.first);  // nothing read after its first run
+    EXPECT_GE(counters(host).runs, 59u * 6u);
+    for (unsigned r = 0; r < zu::kRefusalReasons; ++r) EXPECT_EQ(counters(host).refused[r], 0u);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+// IF I% < N% THEN GOTO 10 compares its scalars in one operation that
+// reads them in place.
+TEST(Forms, CompareAndJumpIsOneOperation) {
+  Host host;
+  const std::string program = "N% = 100\nI% = 0\n10 I% = I% + 1\nIF I% < N% THEN GOTO 10\n";
+  ASSERT_EQ(host.load(program), 0);
+  ASSERT_EQ(host.run(), 1);  // the label keeps the forms
+  const zu::zu_form *f = interp(host).forms.find(static_cast<std::uint32_t>(program.find("IF")));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->count, 3u);
+  EXPECT_EQ(f->ops()[0].code, zu::OP_IF_SCALAR);
+  EXPECT_EQ(f->ops()[1].code, zu::OP_SCALAR);
+  EXPECT_EQ(f->ops()[2].code, zu::OP_IF);
+  EXPECT_GE(counters(host).runs, 98u * 3u);
+}
+
+// A string scalar is copied up to a zero and at most 4095 characters, a
+// literal whole: IF and PRINT from their forms see what reading sees.
+TEST(Forms, StringsCompareAndPrintAsReadingCopies) {
+  const std::string program =
+      std::string("A$ = \"ab") + '\0' +
+      "cd\"\nB$ = \"\"\nC$ = \"\"\n"
+      "FOR I% = 1 TO 1100\nB$ = B$ + \"wxyz\"\nC$ = C$ + \"wxyz\"\nNEXT I%\n"
+      "C$ = C$ + \"!\"\n"
+      "FOR I% = 1 TO 5\n"
+      "IF A$ = \"ab\" THEN PRINT \"cut\";\n"
+      "IF A$ = \"ab" +
+      '\0' +
+      "cd\" THEN PRINT \"whole\";\n"
+      "IF B$ = C$ THEN PRINT \"long\";\n"
+      "PRINT A$; LEN%(B$); B$\n"
+      "NEXT I%\n";
+  std::string outputs[2];
+  for (int reference = 0; reference < 2; ++reference) {
+    Host host;
+    if (reference) apitest::read_every_time(host.h);
+    ASSERT_EQ(host.load(program), 0);
+    EXPECT_EQ(host.run(), 1);
+    outputs[reference] = host.output();
+  }
+  EXPECT_EQ(outputs[0].substr(0, 15), "cutlongab4095wx");
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+// A FOR entered again renews its record from its form: an inner loop
+// with a limit that changes runs from its forms, the FOR included.
+TEST(Forms, AForEnteredAgainRunsFromItsForm) {
+  const char *program =
+      "S% = 0\nT = 0\nFOR R% = 1 TO 50\nFOR I% = R% TO R% * 2 STEP 2\nS% = S% + I%\nNEXT I%\n"
+      "FOR X = 0.5 TO R% / 10.0\nT = T + X\nNEXT X\nNEXT R%\nPRINT S%; T\n";
+  std::string outputs[2];
+  for (int reference = 0; reference < 2; ++reference) {
+    Host host;
+    if (reference) apitest::read_every_time(host.h);
+    ASSERT_EQ(host.load(program), 0);
+    ASSERT_EQ(host.run(), 1);
+    outputs[reference] = host.output();
+    if (reference) break;
+    const zu::zu_tarvo &t = interp(host);
+    // The X loop does not run while R% / 10 is below 0.5: its form
+    // refuses and reading skips it (R% 2 to 4; R% 1 is its first run).
+    EXPECT_EQ(t.reads.statements - t.reads.first, 3u);
+    EXPECT_EQ(t.reads.again[3], 3u);  // FOR
+    EXPECT_EQ(counters(host).refused[zu::REFUSED_STEP], 3u);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 }  // namespace

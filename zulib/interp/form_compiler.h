@@ -55,6 +55,7 @@ void compile_if(zu_lex &lex, zu_formbuilder &b);
 void compile_else(zu_lex &lex, zu_formbuilder &b);
 void compile_endif(zu_lex &lex, zu_formbuilder &b);
 void compile_next(zu_lex &lex, zu_formbuilder &b);
+void compile_for(zu_lex &lex, zu_formbuilder &b);
 void compile_goto(zu_lex &lex, zu_formbuilder &b);
 void compile_gosub(zu_lex &lex, zu_formbuilder &b);
 void compile_return(zu_lex &lex, zu_formbuilder &b);

@@ -9,6 +9,7 @@
 #include "interp/evaluator.h"
 #include "interp/form_compiler.h"
 #include "interp/statements.h"
+#include "interp/text_form.h"
 #include "interp/variable_resolution.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
@@ -200,16 +201,25 @@ void stmt_if(zu_lex &lex) {
 
 // Both sides and the relation; on after THEN when it holds, else where
 // passing over goes on. Passing over is compiled only when it reads
-// without error; else the form refuses there and reading raises it.
+// without error; else the form refuses there and reading raises it. Two
+// numbers are compared on the stack, or, a numeric scalar with a scalar or
+// a number (the loop's `IF I% < N% THEN GOTO 10`), by one operation that
+// reads them in place; two text operands (a literal, a string scalar or
+// element, D2STR$) by OP_IF_TEXT.
 void compile_if(zu_lex &lex, zu_formbuilder &b) {
   zu_op test;
   test.code = OP_IF;
   test.at = offset_here(lex);
   lex.next();
-  compile_expression(lex, b);
+  unsigned first = b.count();
+  zu_op left, right;
+  bool texts = compile_text_operand(lex, b, left);
+  if (!texts) compile_expression(lex, b);
   if (b.failed()) return;
+  unsigned middle = b.count();
   test.n = static_cast<unsigned char>(read_relation(lex));
-  compile_expression(lex, b);
+  if (!texts) compile_expression(lex, b);
+  else if (!compile_text_operand(lex, b, right)) return b.fail();  // 53 for reading
   if (b.failed() || !lex.is("THEN")) return b.fail();
   bool block = lex.next() == LK_EOL;
   test.v.to[0] = offset_here(lex);
@@ -220,8 +230,26 @@ void compile_if(zu_lex &lex, zu_formbuilder &b) {
     lex.clear_error_mark();
     test.v.to[1] = 0;
   }
-  b.add(test, -2);
   b.next = test.v.to[0];
+  if (texts) {
+    test.code = OP_IF_TEXT;
+    b.add(test, 0);
+    b.add(left, 0);
+    b.add(right, 0);
+    return;
+  }
+  const zu_op *ops = b.ops();
+  if (middle == first + 1 && b.count() == middle + 1 && ops[first].code == OP_SCALAR &&
+      (ops[middle].code == OP_SCALAR || ops[middle].code == OP_NUMBER)) {
+    zu_op r = b.take_last();
+    zu_op l = b.take_last();
+    l.code = OP_IF_SCALAR;
+    b.add(l, 0);  // the operands stay in their operations
+    b.add(r, 0);
+    b.add(test, 0);
+    return;
+  }
+  b.add(test, -2);
 }
 
 // Reached only after a block that ran: the other branch is passed over.
@@ -293,6 +321,43 @@ void stmt_for(zu_lex &lex) {
   zu_savewrapper scratch;
   if (place.value(scratch).compare(*record->limit, record->test)) return;
   skip_loop(lex, key);
+}
+
+// A FOR of a numeric scalar counter whose record exists (the loop is
+// entered again): its start, limit and step, then OP_FOR with the record.
+// The limit and step are computed before the counter is set, so they may
+// not read the counter; a FOR that makes its record has no form.
+void compile_for(zu_lex &lex, zu_formbuilder &b) {
+  zu_op o = op_here(OP_FOR, lex);
+  if (lex.next() != LK_SCALAR) return b.fail();
+  zu_varone *counter = lex.scalar();
+  const zu_var *v = counter->value.get();
+  if (v == nullptr || v->tag == T_STR) return b.fail();
+  zu_forfor *record = interp_of(lex)->for_records.find_named(*counter);
+  if (record == nullptr || lex.next() != LK_EQ) return b.fail();
+  lex.next();
+  compile_expression(lex, b);
+  unsigned after_start = b.count();
+  if (b.failed() || !lex.is("TO")) return b.fail();
+  lex.next();
+  compile_expression(lex, b);
+  if (!b.failed() && lex.is("STEP")) {
+    lex.next();
+    compile_expression(lex, b);
+    o.n = 1;
+  }
+  if (b.failed() || b.height() != (o.n != 0 ? 3 : 2)) return b.fail();
+  for (unsigned i = after_start; i < b.count(); ++i) {
+    const zu_op &x = b.ops()[i];
+    if ((x.code == OP_SCALAR || x.code == OP_ARITH_SCALAR) && x.v.scalar == counter)
+      return b.fail();
+  }
+  o.v.scalar = counter;
+  zu_op loop = op_here(OP_LOOP, lex);
+  loop.v.loop = record;
+  b.add(o, 0);
+  b.add(loop, 0);
+  b.next = offset_here(lex);
 }
 
 namespace {

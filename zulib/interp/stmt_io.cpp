@@ -11,6 +11,7 @@
 #include "interp/form_compiler.h"
 #include "interp/read_into_variables.h"
 #include "interp/statements.h"
+#include "interp/text_form.h"
 #include "interp/zu_tarvo.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
@@ -81,10 +82,12 @@ void stmt_print(zu_lex &lex) {
 }
 
 // A PRINT to the console or to a channel given by its number, of numeric
-// expressions and literals, the separators as reading writes them. Any
-// other item (a string expression, a channel expression) has no form. All
-// the expressions come first and the writes after them, so that a form
-// that refuses (a divisor of 0 in the last item) has written nothing.
+// expressions, literals and the other text operands (string scalars and
+// elements, D2STR$), the separators as reading writes them. Any other item
+// (a string expression, a channel expression) has no form. All the
+// expressions come first, then a check that every text operand can be
+// written, and the writes after them, so that a form that refuses (a
+// divisor of 0 in the last item, a bad index) has written nothing.
 void compile_print(zu_lex &lex, zu_formbuilder &b) {
   zu_op to = op_here(OP_PRINT_TO, lex);
   auto ends_item = [](int k) {
@@ -102,12 +105,13 @@ void compile_print(zu_lex &lex, zu_formbuilder &b) {
   b.add(to, 0);
   zu_op writes[zu_formbuilder::kStack * 2 + 2];
   unsigned count = 0;
-  unsigned numbers = 0;  // numeric items so far: the next one's stack slot
+  unsigned numbers = 0;  // numbers of the items so far: the next one's stack slot
+  bool texts = false;    // whether a text operand is written
   int last = lex.kind();
   for (;;) {
     int k = lex.kind();
     if (k == LK_EOL || k == LK_EOT || k == LK_KEYWORD) break;
-    if (count >= sizeof writes / sizeof writes[0] - 1) return b.fail();
+    if (count + 2 >= sizeof writes / sizeof writes[0]) return b.fail();
     zu_op &o = writes[count];
     o = zu_op{};
     if (k == LK_SEMI) {
@@ -135,6 +139,17 @@ void compile_print(zu_lex &lex, zu_formbuilder &b) {
       o.at = offset_here(lex);
       b.add_flag(0, kPrintsText);
       last = lex.kind();
+    } else if (zu_op operand; compile_text_operand(lex, b, operand)) {
+      // A text operand that an operator goes on from is a string expression.
+      if (b.failed() || !ends_item(lex.kind())) return b.fail();
+      o.code = OP_PRINT_STRING;
+      o.n = static_cast<unsigned char>(numbers);
+      o.at = offset_here(lex);
+      numbers += unsigned{operand.n} >> kTextNumbersShift;
+      writes[++count] = operand;
+      b.add_flag(0, kPrintsText);
+      texts = true;
+      last = lex.kind();
     } else {
       compile_expression(lex, b);
       if (b.failed() || numbers >= static_cast<unsigned>(zu_formbuilder::kStack)) return b.fail();
@@ -150,6 +165,7 @@ void compile_print(zu_lex &lex, zu_formbuilder &b) {
     writes[count].code = OP_PRINT_END;
     writes[count++].at = offset_here(lex);
   }
+  if (texts) b.add(op_here(OP_PRINT_CHECK, lex), 0);
   for (unsigned i = 0; i < count; ++i) b.add(writes[i], 0);
   b.next = offset_here(lex);
 }

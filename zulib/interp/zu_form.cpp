@@ -4,6 +4,8 @@
 
 #include "base/zu_err.h"
 #include "interp/builtins.h"
+#include "interp/for_form.h"
+#include "interp/text_form.h"
 #include "interp/zu_file.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
@@ -15,27 +17,6 @@
 namespace zu {
 
 namespace {
-
-// The element `count` index numbers select, by the one indexing rule;
-// false where reading would raise (an index not above 0 among them).
-inline bool element_of(const zu_vararray &a, const zu_number *indices, unsigned count,
-                       unsigned &at) {
-  if (count == 1) {  // most arrays have one dimension: no loop for them
-    std::int32_t k = indices->is_int ? indices->i : saturate_int32(indices->f);
-    if (k <= 0) return false;
-    unsigned one = static_cast<unsigned>(k);
-    return a.element_at(&one, 1, at);
-  }
-  unsigned values[kMaxDimensions];
-  if (count > kMaxDimensions) return false;
-  for (unsigned d = 0; d < count; ++d) {
-    const zu_number &n = indices[d];
-    std::int32_t k = n.is_int ? n.i : saturate_int32(n.f);
-    if (k <= 0) return false;
-    values[d] = static_cast<unsigned>(k);
-  }
-  return a.element_at(values, count, at);
-}
 
 // A number stored into a numeric value, converted to its kind.
 void store(zu_var *target, const zu_number &n) {
@@ -261,6 +242,18 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
           put_plainly(*out, '\n');
           out->flush();
         }
+        break;
+      case OP_TEXT_OPERAND: break;
+      case OP_FOR:
+        if (!run_for(o, top, form.next)) return kRefused;
+        break;
+      case OP_IF_TEXT: return run_if_text(o, top, t);
+      case OP_IF_SCALAR: return run_if_scalar(o);
+      case OP_PRINT_STRING:
+        if (!run_print_string(o, stack, out, t)) write_fails(form, t, o->at);
+        break;
+      case OP_PRINT_CHECK:
+        if (!run_print_check(form, o, stack, t)) return kRefused;
         break;
       case OP_APPEND: {
         if (under_a_limit()) return kRefused;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/zu_limits.h"
+#include "symbols/zu_varbase.h"
 #include "values/zu_arith.h"
 
 namespace zu {
@@ -53,6 +55,16 @@ enum zu_opcode : unsigned char {
   OP_PRINT_TEXT,    // writes a literal's v.to[1] characters at text offset v.to[0]
   OP_PRINT_TAB,     // the tab a comma writes
   OP_PRINT_END,     // the line end and the flush of a PRINT not left open
+  // Reach (text_form.cpp): strings in IF and PRINT, and the compare-and-jump.
+  // A text operand is an operation of its own that only carries data.
+  OP_TEXT_OPERAND,  // a text operand (zu_text_operand) read by the operation before it
+  OP_IF_TEXT,       // the text operands in the next two ops compared by relation `n`, as OP_IF
+  OP_IF_SCALAR,     // numeric scalar v.scalar (kind `n`) compared with the OP_SCALAR or
+                    // OP_NUMBER after it by the OP_IF after that, which says where to go
+  OP_PRINT_STRING,  // writes the text operand in the next op; its numbers from stack slot `n`
+  OP_PRINT_CHECK,   // before a PRINT's first write: every text operand after it can be written
+  OP_FOR,           // a FOR entered again (for_form.cpp): counter v.scalar, the start, the
+                    // limit and with `n` 1 the step on the stack; the record is the next op's
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both
@@ -133,6 +145,27 @@ static_assert(sizeof(zu_form) % alignof(zu_op) == 0, "operations follow the head
 // OP_PRINT_TO's flag: the PRINT writes a literal, which reading makes a
 // string value of: under a memory limit, reading does it.
 inline constexpr unsigned char kPrintsText = 2;
+
+// The element `count` index numbers select, by the one indexing rule;
+// false where reading would raise (an index not above 0 among them).
+inline bool element_of(const zu_vararray &a, const zu_number *indices, unsigned count,
+                       unsigned &at) {
+  if (count == 1) {  // most arrays have one dimension: no loop for them
+    std::int32_t k = indices->is_int ? indices->i : saturate_int32(indices->f);
+    if (k <= 0) return false;
+    unsigned one = static_cast<unsigned>(k);
+    return a.element_at(&one, 1, at);
+  }
+  unsigned values[kMaxDimensions];
+  if (count > kMaxDimensions) return false;
+  for (unsigned d = 0; d < count; ++d) {
+    const zu_number &n = indices[d];
+    std::int32_t k = n.is_int ? n.i : saturate_int32(n.f);
+    if (k <= 0) return false;
+    values[d] = static_cast<unsigned>(k);
+  }
+  return a.element_at(values, count, at);
+}
 
 // Where a form's run ends: the offset reading goes on from, or kRefused.
 inline constexpr std::uint32_t kRefused = UINT32_MAX;

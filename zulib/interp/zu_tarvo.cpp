@@ -32,7 +32,7 @@ const keyword_entry kKeywords[] = {
     kw("PRINT", stmt_print, compile_print),
     kw("INPUT", stmt_input),
     kw("IF", stmt_if, compile_if),
-    kw("FOR", stmt_for),
+    kw("FOR", stmt_for, compile_for),
     kw("NEXT", stmt_next, compile_next),
     kw("GOTO", stmt_goto, compile_goto),
     kw("GOSUB", stmt_gosub, compile_gosub),
@@ -348,6 +348,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   const int depth_room = kMaxExpressionDepth - expression_depth;
   const bool stepping = step_mode == 1;
   std::uint32_t at = where;
+  fresh_ = false;
   bool moved = false;  // whether the lexer still holds the lexeme at `at`
   // The form run last. Forms are freed only where one is compiled or
   // emptied, and those places forget it, so it is alive while it is set.
@@ -367,7 +368,10 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
         prev->link_epoch = forms.epoch();
       }
     } else {
-      if (!forms.ran_before(at)) return read(READ_CURRENT);
+      if (!forms.ran_before(at)) {
+        fresh_ = true;
+        return read(READ_CURRENT);
+      }
       moved = true;
       prev = nullptr;
       if ((f = compile(at, nullptr)) == nullptr) return read(READ_AT);
@@ -443,6 +447,17 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   }
 }
 
+// Counts a statement the run loop is about to read (any other lexeme is
+// passed), as run for the first time when the forms said so.
+void zu_tarvo::count_read(int kind) {
+  if (begins_statement(kind)) {
+    ++reads.statements;
+    if (fresh_) ++reads.first;
+    else ++reads.again[kind == LK_KEYWORD ? program_lexer.keyword() - operators : kOperatorSlots];
+  }
+  fresh_ = false;
+}
+
 int zu_tarvo::run_statements() {
   zu_lex &lex = program_lexer;
   std::uint64_t executed = 0;
@@ -499,6 +514,7 @@ int zu_tarvo::run_statements() {
       }
       ++executed;
     }
+    count_read(k);
     if (k == LK_EOL) {
       if (step_mode == 1) {
         stop_code = EOLEND;

@@ -145,6 +145,16 @@ class zu_tarvo : public zu_names, public zu_keywords {
   bool caching = true;
   // The statements' forms, and what the run loop did with them.
   zu_forms forms;
+  // The statements the run loop read from their text: all of them, those
+  // run for the first time (with forms on: the first pass over the text),
+  // and the others by keyword (slot kOperatorSlots: assignments and
+  // calls). With forms.counters.runs they give the share of the statements
+  // run again that ran from their forms.
+  struct read_counters {
+    std::uint64_t statements = 0;
+    std::uint64_t first = 0;
+    std::uint64_t again[kOperatorSlots + 1] = {};
+  } reads;
 
   // Limits a host sets for programs it does not trust: statements per run
   // (0: none) and what OPEN and KILL may do. The memory limit is meter's.
@@ -217,6 +227,9 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // call: its return point is off the stack.
   bool returned_to_host() const { return gosub_stack.count() < subcalls.floor() && end_flag == 0; }
   form_outcome run_forms(std::uint32_t &at, std::uint64_t &executed);
+  // Whether the statement the run loop reads next has never run before.
+  bool fresh_ = false;
+  void count_read(int kind);
   zu_form *compile(std::uint32_t at, zu_form *old);
 
   zudll_handle handle_ = 0;

@@ -116,6 +116,9 @@ class zu_vararray : public zu_varbase {
   // Element i of an integer or a float array, written in place.
   void set_int(unsigned i, std::int32_t v) { ints_[i] = v; }
   void set_float(unsigned i, float v) { floats_[i] = v; }
+  // Element i of a string array, read in place: its bytes and zero, or
+  // none at all (count 0) for an element never given a value.
+  const zu_element_string &string_at(unsigned i) const { return strings_[i]; }
   // Element i as a new value: as a program copies it, or whole.
   zu_var *copy_element(unsigned i) const;
   zu_var *whole_element(unsigned i) const;

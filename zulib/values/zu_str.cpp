@@ -126,20 +126,20 @@ zu_var *zu_str::str_assign(zu_str &l) {
   return &l;
 }
 
-bool zu_str::str_compare(zu_str &l, int code) {
-  const char *a = l.text.data();
-  const char *b = text.data();
-  unsigned n = l.text.count() - 1;
-  unsigned m = text.count() - 1;
+bool compare_texts(const char *a, unsigned n, const char *b, unsigned m, int code) {
   switch (code) {
     case 0: return string_less(a, n, b, m);
     case 1: return string_greater(a, n, b, m);
     case 2: return string_equal(a, n, b, m);
     case 3: return !string_greater(a, n, b, m);
     case 4: return !string_less(a, n, b, m);
-    case 5: return !string_equal(a, n, b, m);
-    default: raise(E_INCOMPATIBLE);
+    default: return !string_equal(a, n, b, m);
   }
+}
+
+bool zu_str::str_compare(zu_str &l, int code) {
+  if (code < 0 || code > 5) raise(E_INCOMPATIBLE);
+  return compare_texts(l.text.data(), l.text.count() - 1, text.data(), text.count() - 1, code);
 }
 
 zu_var *zu_str::negate() { raise(E_NEG_STRING); }

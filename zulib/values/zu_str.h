@@ -15,6 +15,10 @@ namespace zu {
 // The bytes of a string value; count = characters + 1 (the zero).
 using zu_type_string = mvect_common<mstore_dynamicalloc<char, unsigned>>;
 
+// The string relations (comparison codes 0 to 5) between `n` bytes at `a`
+// and `m` bytes at `b`: not a lexicographic order (zu_str.cpp).
+bool compare_texts(const char *a, unsigned n, const char *b, unsigned m, int code);
+
 class zu_str final : public zu_var {
  public:
   // String values come and go with every literal, copy and concatenation.
