@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interp/builtins.h"
+#include "interp/form_fuse.h"
 #include "interp/statements.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
@@ -310,6 +311,7 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
   }
   // A compiler only reads: the stamp it compiled at still stands.
   if (stamp() != stamp_then) b.fail();
+  if (!b.failed() && kind == zu_form::STATEMENT) fuse_form(b, b.next);
   zu_form *f = forms.keep(at, b, kind, keyword, stamp_then, meter.limit);
   if (f == nullptr) {
     ++forms.counters.refused[REFUSED_ROOM];
