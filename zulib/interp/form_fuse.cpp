@@ -83,6 +83,7 @@ bool float_right(const zu_op &o, float &f) {
 
 unsigned op_slots(const zu_op &o) {
   switch (o.code) {
+    case OP_NEXT:  // its FOR record is the next slot's
     case OP_INT_PUSH_SK:
     case OP_INT_PUSH_SS:
     case OP_ELEMENT_S:
