@@ -175,9 +175,10 @@ inline void set_float(zu_number &l, double x) { l = float_number(to_single(x)); 
 #define ZU_THREADED_OPS(X)                                                                      \
   X(OP_NUMBER)                                                                                  \
   X(OP_SCALAR)                                                                                  \
-  X(OP_ELEMENT) X(OP_NEGATE) X(OP_ARITH) X(OP_ARITH_NUMBER) X(OP_ARITH_SCALAR) X(OP_CALL)       \
-      X(OP_TEXT) X(OP_LENGTH) X(OP_SELECT) X(OP_STORE_SCALAR) X(OP_STORE_ELEMENT) X(OP_IF)      \
-          X(OP_NEXT) X(OP_LOOP) X(OP_GOSUB) X(OP_RETURN) X(OP_PIECE_LITERAL) X(OP_PIECE_SCALAR) \
+  X(OP_ELEMENT)                                                                                 \
+  X(OP_NEGATE) X(OP_ARITH) X(OP_ARITH_NUMBER) X(OP_ARITH_SCALAR) X(OP_CALL) X(OP_TEXT)          \
+      X(OP_LENGTH) X(OP_SELECT) X(OP_STORE_SCALAR) X(OP_STORE_ELEMENT) X(OP_IF) X(OP_NEXT)      \
+          X(OP_LOOP) X(OP_GOSUB) X(OP_RETURN) X(OP_PIECE_LITERAL) X(OP_PIECE_SCALAR)            \
               X(OP_PIECE_TEXT) X(OP_APPEND) X(OP_PRINT_TO) X(OP_PRINT_NUMBER) X(OP_PRINT_TEXT)  \
                   X(OP_PRINT_TAB) X(OP_PRINT_END) X(OP_END) X(OP_INT_SCALAR) X(OP_FLOAT_SCALAR) \
                       X(OP_INT_ADD) X(OP_INT_SUB) X(OP_INT_MUL) X(OP_INT_DIV) X(OP_INT_ADD_K)   \
@@ -233,7 +234,14 @@ static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in e
   }
 #endif
 
-std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
+namespace {
+
+// The machine: runs `first`'s operations and, given a chain, the forms
+// after it while nothing needs looking at (see zu_chain). Where reading
+// goes on after the last form run, or kRefused (the chain's form refused).
+std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
+  const zu_form *form = first;
+  std::uint32_t to;  // where the form just run says reading goes on
   zu_number stack[zu_formbuilder::kStack];
   zu_number *top = stack;  // one past the top number
   unsigned selected = 0;   // the element OP_SELECT selected
@@ -241,8 +249,8 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
   char pieces[kPieceRoom];
   unsigned gathered = 0;        // characters in `pieces`
   std::ostream *out = nullptr;  // where a PRINT writes
-  const zu_op *o = form.ops();
-  if (form.count == 0) return form.next;
+  const zu_op *o = form->ops();
+  if (form->count == 0) return form->next;
 #if ZU_THREADED
 #define ZU_AS_LABEL(op) &&L_##op,
   static const void *const kLabels[] = {ZU_THREADED_OPS(ZU_AS_LABEL)};
@@ -333,10 +341,14 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
       }
       CASE(OP_IF) {
         top -= 2;
-        if (compare_numbers(top[0].wide(), top[1].wide(), o->n)) return o->v.to[0];
-        return o->v.to[1] != 0 ? o->v.to[1] : kRefused;  // 0: not known, read
+        if (compare_numbers(top[0].wide(), top[1].wide(), o->n)) to = o->v.to[0];
+        else if ((to = o->v.to[1]) == 0) return kRefused;  // 0: not known, read
+        goto done;
       }
-      CASE(OP_NEXT) { return next_of(*o->v.counter, *o[1].v.loop, form.next); }
+      CASE(OP_NEXT) {
+        if ((to = next_of(*o->v.counter, *o[1].v.loop, form->next)) == kRefused) return kRefused;
+        goto done;
+      }
       CASE(OP_LOOP) { NEXT_OP(1); }
       CASE(OP_GOSUB) {
         if (t.gosub_stack.count() >= kMaxGosubDepth) return kRefused;
@@ -349,7 +361,8 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
       }
       CASE(OP_RETURN) {
         if (t.gosub_stack.empty()) return kRefused;
-        return offset_of(t.pop_return());
+        to = offset_of(t.pop_return());
+        goto done;
       }
       CASE(OP_PIECE_LITERAL) {
         if (!gather(pieces, gathered, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]))
@@ -399,13 +412,13 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
       }
       CASE(OP_PRINT_NUMBER) {
         const zu_number &n = stack[o->n];  // the items' numbers, in order
-        if (out == nullptr || !out->good()) write_fails(form, t, o->at);
+        if (out == nullptr || !out->good()) write_fails(*form, t, o->at);
         if (n.is_int) zu_int::write_value(*out, n.i);
         else zu_float::write_value(*out, n.f);
         NEXT_OP(1);
       }
       CASE(OP_PRINT_TEXT) {
-        if (out == nullptr || !out->good()) write_fails(form, t, o->at);
+        if (out == nullptr || !out->good()) write_fails(*form, t, o->at);
         // As a string value writes itself: up to its first zero.
         char literal[kPieceRoom + 1];
         std::memcpy(literal, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]);
@@ -427,7 +440,10 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
 
       // The typed and fused operations (interp/form_fuse.cpp says which
       // operations each stands for).
-      CASE(OP_END) { return form.next; }
+      CASE(OP_END) {
+        to = form->next;
+        goto done;
+      }
       CASE(OP_INT_SCALAR) {
         std::int32_t i;
         if (!int_of(o->v.scalar, i)) return kRefused;
@@ -614,8 +630,60 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
 #if ZU_THREADED
     DISPATCH();
 #endif
+    continue;
+  done:
+    // The form ran. Alone, that is all; in a chain it is counted as
+    // run_forms counts it, and the machine goes on with the form after it
+    // where run_forms would run it at once: linked, ready, no line end
+    // to stop at, no statement to ask the policy about.
+    if (chain == nullptr) return to;
+    {
+      zu_chain &c = *chain;
+      zu_form *f = c.form;
+      if (f->runs < 2 || f->refusals != 0) {  // the first runs, or after a refusal
+        f->refusals = 0;
+        if (f->runs < 2) ++f->runs;
+      }
+      ++c.runs;
+      ++c.executed;
+      if (f->keyword != nullptr) {
+        t.current_operator = f->keyword;
+        t.stop_code = 0;
+      }
+      std::uint32_t at = to == f->next && f->past != 0 && !c.stepping ? f->past : to;
+      c.at = at;
+      c.prev = f;
+      zu_form *g;
+      for (;;) {
+        if (f->link_at != at || f->link_epoch != c.epoch) return to;
+        g = f->link;
+        if (g->ready != c.now) return to;
+        if (g->kind != zu_form::LINE_END) break;
+        if (c.stepping) return to;
+        if (g->runs < 2) ++g->runs;
+        f = g;
+        at = c.at = g->next;
+        c.prev = g;
+      }
+      if (c.executed >= c.look_from || g->count == 0) return to;
+      c.form = g;
+      form = g;
+      o = g->ops();
+      top = stack;
+      gathered = 0;
+      out = nullptr;
+    }
+#if ZU_THREADED
+    DISPATCH();
+#endif
   }
 }
+
+}  // namespace
+
+std::uint32_t run_form(const zu_form &form, zu_tarvo &t) { return run_machine(&form, t, nullptr); }
+
+std::uint32_t run_chain(zu_chain &chain, zu_tarvo &t) { return run_machine(chain.form, t, &chain); }
 
 #if ZU_THREADED
 #pragma GCC diagnostic pop

@@ -181,6 +181,30 @@ inline constexpr std::uint32_t kRefused = UINT32_MAX;
 // alike: the run loop reads it from its offset).
 std::uint32_t run_form(const zu_form &form, zu_tarvo &t);
 
+// What run_forms lets the machine do on its own: after `form` has run,
+// count it as run_forms counts a form it ran, and go on with the form
+// after it while run_forms would do no more than run it: the link to it
+// holds, it is ready at the stamp, no line end on the way stops step
+// mode, and fewer than `look_from` statements have run (0 when the
+// policy must be asked before every statement).
+struct zu_chain {
+  zu_form *form;            // the form to run; at the end, the last one entered
+  zu_form *prev;            // the last form run or passed (null: none yet)
+  std::uint32_t at;         // where the run goes on after `prev`
+  std::uint32_t epoch;      // the cache's epoch, at which links hold
+  std::uint64_t now;        // the instance's stamp
+  std::uint64_t look_from;  // the count of statements at which the policy is asked
+  std::uint64_t executed;   // statements run, the budget's count
+  std::uint64_t runs;       // forms run
+  bool stepping;            // step mode: every line end stops
+};
+
+// Runs `chain.form` and the forms after it as zu_chain says. Returns
+// kRefused where `chain.form` refused (the forms before it are counted),
+// else what the last form run returned, with `chain.at` and `chain.prev`
+// where the run goes on.
+std::uint32_t run_chain(zu_chain &chain, zu_tarvo &t);
+
 // The operations of a form as a compiler makes them, with the height of the
 // number stack checked as they come.
 class zu_formbuilder {

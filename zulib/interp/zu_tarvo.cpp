@@ -352,18 +352,24 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   // within room), the count that spends the budget (none: never reached);
   // else every statement asks the whole policy.
   const std::uint64_t look_from = marks || depth_room < kMaxExpressionDepth ? 0 : spent;
-  // The statements run and the forms run, kept in registers and given
-  // back however the call ends (a form's write may raise).
+  // The machine's chain: the statements and forms run, kept out of the
+  // instance and given back however the call ends (a form's write may
+  // raise), the stamp, and where the run is.
   struct tally_t {
+    zu_chain c;
     std::uint64_t &executed_out;
     std::uint64_t &runs_out;
-    std::uint64_t executed;
-    std::uint64_t runs = 0;
     ~tally_t() {
-      executed_out = executed;
-      runs_out += runs;
+      executed_out = c.executed;
+      runs_out += c.runs;
     }
-  } tally{executed, forms.counters.runs, executed};
+  } tally{{}, executed, forms.counters.runs};
+  zu_chain &c = tally.c;
+  c.executed = executed;
+  c.runs = 0;
+  c.now = now;
+  c.look_from = look_from;
+  c.stepping = stepping;
   std::uint32_t at = where;
   bool moved = false;  // whether the lexer still holds the lexeme at `at`
   // The form run last, or `none`, whose link is never valid (epoch 0).
@@ -423,15 +429,33 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     }
     zu_operator *op = f->keyword;
     // A stop the policy would make is made by reading, which asks again.
-    if (tally.executed >= look_from &&
-        (tally.executed == spent ||
-         (marks &&
-          (keywords ||
-           (at - marks_from <= marks_span && line_break_at(at, line_bits, line_bits_size))) &&
-          stop_at_mark(at, op, line_bits, line_bits_size) != 0) ||
-         f->depth > depth_room)) {
+    if (c.executed >= look_from && (c.executed == spent ||
+                                    (marks &&
+                                     (keywords || (at - marks_from <= marks_span &&
+                                                   line_break_at(at, line_bits, line_bits_size))) &&
+                                     stop_at_mark(at, op, line_bits, line_bits_size) != 0) ||
+                                    f->depth > depth_room)) {
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
+    }
+    if (!after) {
+      // Nothing looks after a statement: the machine runs this form and
+      // those after it while nothing needs looking at, counting them.
+      c.form = f;
+      c.epoch = forms.epoch();
+      std::uint32_t to = run_chain(c, *this);
+      if (to == kRefused) {
+        if (c.form != f) moved = true;
+        f = c.form;
+        at = f->at;
+        ++forms.counters.refused[REFUSED_STEP];
+        if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
+        return read(READ_CURRENT);
+      }
+      moved = true;
+      at = c.at;
+      prev = c.prev;
+      continue;
     }
     std::uint32_t to = run_form(*f, *this);
     if (to == kRefused) {
@@ -443,19 +467,17 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       f->refusals = 0;
       if (f->runs < 2) ++f->runs;
     }
-    ++tally.runs;
-    ++tally.executed;
+    ++c.runs;
+    ++c.executed;
     at = to;
     moved = true;
     prev = f;
     if (op != nullptr) {
       current_operator = op;
       stop_code = 0;
-      if (after) {
-        int stop = stop_after(op);
-        if (stop == RETURNEND) return read(CALL_RETURNED);
-        if (stop == BREAKAFTEROPERATOR) return read(BREAK_AFTER);
-      }
+      int stop = stop_after(op);
+      if (stop == RETURNEND) return read(CALL_RETURNED);
+      if (stop == BREAKAFTEROPERATOR) return read(BREAK_AFTER);
     }
     // The line end after the statement is passed as reading passes it,
     // unless step mode stops there.
