@@ -53,8 +53,10 @@ TEST(Code, StatementsMakeTheirFusedOperations) {
        "INT_SCALAR S%\nINT_PUSH_SK K% * 3\nINT_ADD\nINT_PUSH_SK K% / 7\nINT_MUL_K 7\n"
        "INT_SUB\nINT_STORE S%\nEND\n"},
       {"", "S = S + K * 0.5 - K / 4",
-       "FLOAT_SCALAR S\nFLOAT_SCALAR K\nFLOAT_MUL_K 0.5\nFLOAT_ADD\nFLOAT_SCALAR K\n"
-       "FLOAT_DIV_K 4\nFLOAT_SUB\nFLOAT_STORE S\nEND\n"},
+       "FLOAT_SCALAR S\nFLOAT_PUSH_SK K * 0.5\nFLOAT_ADD\nFLOAT_PUSH_SK K / 4\nFLOAT_SUB\n"
+       "FLOAT_STORE S\nEND\n"},
+      {"", "S = 2 * S - K",
+       "NUMBER 2\nFLOAT_ARITH_S * S\nFLOAT_ARITH_S - K\nSTORE_SCALAR S\nEND\n"},
       // A power stays with the general operations.
       {"", "X% = Y% ^ 2", "INT_SCALAR Y%\nARITH_NUMBER ^ 2\nSTORE_SCALAR X%\nEND\n"},
   };

@@ -59,7 +59,8 @@ int kind_left(const zu_op &o) {
     case OP_FLOAT_ADD_K:
     case OP_FLOAT_SUB_K:
     case OP_FLOAT_MUL_K:
-    case OP_FLOAT_DIV_K: return T_FLOAT;
+    case OP_FLOAT_DIV_K:
+    case OP_FLOAT_PUSH_SK: return T_FLOAT;
     case OP_ELEMENT: return o.v.array->kind();
     case OP_ELEMENT_S: return (&o)[1].v.array->kind();
     default: return T_NONE;
@@ -86,6 +87,7 @@ unsigned op_slots(const zu_op &o) {
     case OP_NEXT:  // its FOR record is the next slot's
     case OP_INT_PUSH_SK:
     case OP_INT_PUSH_SS:
+    case OP_FLOAT_PUSH_SK:
     case OP_ELEMENT_S:
     case OP_SELECT_S: return 2;
     case OP_INT_SET_SK:
@@ -101,6 +103,7 @@ void fuse_form(zu_formbuilder &b, std::uint32_t end_at) {
   int kind = T_NONE;  // the kind the last operation run leaves on top
   for (unsigned i = 0; i < count;) {
     zu_op &o = ops[i];
+    float f;
     unsigned left = count - i;
     // A(I) = k, and A(I) in its other shapes, for an integer scalar I.
     if (left >= 4 && int_scalar(o) && one_index(ops[i + 1], OP_SELECT) &&
@@ -119,6 +122,14 @@ void fuse_form(zu_formbuilder &b, std::uint32_t end_at) {
       o.code = set ? (number ? OP_INT_SET_SK : OP_INT_SET_SS)
                    : (number ? OP_INT_PUSH_SK : OP_INT_PUSH_SS);
       o.n = static_cast<unsigned char>(ops[i + 1].n & kArithOp);
+    } else if (left >= 2 && o.code == OP_SCALAR && o.n == T_FLOAT &&
+               ops[i + 1].code == OP_ARITH_NUMBER && !ints(ops[i + 1]) && simple_op(ops[i + 1].n) &&
+               float_right(ops[i + 1], f)) {
+      // Y op k for a float scalar Y: a float, whatever k's kind.
+      o.code = OP_FLOAT_PUSH_SK;
+      o.n = static_cast<unsigned char>(ops[i + 1].n & kArithOp);
+      ops[i + 1].code = nth(OP_FLOAT_ADD_K, ops[i + 1].n);
+      ops[i + 1].v.f = f;
     } else {
       switch (o.code) {
         case OP_SCALAR:
@@ -129,7 +140,6 @@ void fuse_form(zu_formbuilder &b, std::uint32_t end_at) {
           if (simple_op(o.n)) o.code = nth(ints(o) ? OP_INT_ADD : OP_FLOAT_ADD, o.n);
           break;
         case OP_ARITH_NUMBER: {
-          float f;
           if (int_number_op(o)) o.code = nth(OP_INT_ADD_K, o.n);
           else if (!ints(o) && simple_op(o.n) && float_right(o, f)) {
             o.code = nth(OP_FLOAT_ADD_K, o.n);

@@ -76,6 +76,8 @@ std::string operands(const zu_op *o) {
       return std::string(a.v.scalar->name()) + " " + sign(a.n) + " " + number(o[1], true);
     case OP_INT_PUSH_SS:
       return std::string(a.v.scalar->name()) + " " + sign(a.n) + " " + o[1].v.scalar->name();
+    case OP_FLOAT_PUSH_SK:
+      return std::string(a.v.scalar->name()) + " " + sign(a.n) + " " + number(o[1], false);
     case OP_INT_SET_SK:
       return std::string(o[2].v.scalar->name()) + " = " + a.v.scalar->name() + " " + sign(a.n) +
              " " + number(o[1], true);
@@ -100,9 +102,10 @@ const char *op_name(zu_opcode code) {
     ZU_NAME(OP_NUMBER)
     ZU_NAME(OP_SCALAR)
     ZU_NAME(OP_ELEMENT)
-    ZU_NAME(OP_NEGATE) ZU_NAME(OP_ARITH) ZU_NAME(OP_ARITH_NUMBER) ZU_NAME(OP_ARITH_SCALAR) ZU_NAME(
-        OP_CALL) ZU_NAME(OP_TEXT) ZU_NAME(OP_LENGTH) ZU_NAME(OP_SELECT) ZU_NAME(OP_STORE_SCALAR)
-        ZU_NAME(OP_STORE_ELEMENT) ZU_NAME(OP_IF) ZU_NAME(OP_NEXT) ZU_NAME(OP_LOOP) ZU_NAME(OP_GOSUB)
+    ZU_NAME(OP_NEGATE)
+    ZU_NAME(OP_ARITH) ZU_NAME(OP_ARITH_NUMBER) ZU_NAME(OP_ARITH_SCALAR) ZU_NAME(OP_CALL)
+        ZU_NAME(OP_TEXT) ZU_NAME(OP_LENGTH) ZU_NAME(OP_SELECT) ZU_NAME(OP_STORE_SCALAR) ZU_NAME(
+            OP_STORE_ELEMENT) ZU_NAME(OP_IF) ZU_NAME(OP_NEXT) ZU_NAME(OP_LOOP) ZU_NAME(OP_GOSUB)
             ZU_NAME(OP_RETURN) ZU_NAME(OP_PIECE_LITERAL) ZU_NAME(OP_PIECE_SCALAR) ZU_NAME(
                 OP_PIECE_TEXT) ZU_NAME(OP_APPEND) ZU_NAME(OP_PRINT_TO) ZU_NAME(OP_PRINT_NUMBER)
                 ZU_NAME(OP_PRINT_TEXT) ZU_NAME(OP_PRINT_TAB) ZU_NAME(OP_PRINT_END) ZU_NAME(OP_END)
@@ -118,8 +121,9 @@ const char *op_name(zu_opcode code) {
                                                     ZU_NAME(OP_INT_SET_SK) ZU_NAME(OP_INT_SET_SS)
                                                         ZU_NAME(OP_ELEMENT_S) ZU_NAME(OP_SELECT_S)
                                                             ZU_NAME(OP_ELEMENT_SET_SK)
+                                                                ZU_NAME(OP_FLOAT_PUSH_SK)
 #undef ZU_NAME
-                                                                default : return "?";
+                                                                    default : return "?";
   }
 }
 

@@ -90,6 +90,7 @@ enum zu_opcode : unsigned char {
   OP_ELEMENT_S,       // pushes A(I) for an integer scalar I (2 slots)
   OP_SELECT_S,        // selects A(I) for an integer scalar I (2 slots)
   OP_ELEMENT_SET_SK,  // A(I) = k (4 slots)
+  OP_FLOAT_PUSH_SK,   // pushes Y op k for a float scalar Y, k a float (OP_FLOAT_*_K's) (2 slots)
   kThreadedOpcodes,   // not an operation: run_form threads the codes below it
 };
 
