@@ -185,18 +185,20 @@ inline void set_float(zu_number &l, double x) { l = float_number(to_single(x)); 
   X(OP_ELEMENT)                                                                                   \
   X(OP_NEGATE)                                                                                    \
   X(OP_ARITH)                                                                                     \
-  X(OP_ARITH_NUMBER) X(OP_ARITH_SCALAR) X(OP_CALL) X(OP_TEXT) X(OP_LENGTH) X(OP_SELECT)           \
-      X(OP_STORE_SCALAR) X(OP_STORE_ELEMENT) X(OP_IF) X(OP_NEXT) X(OP_LOOP) X(OP_GOSUB)           \
-          X(OP_RETURN) X(OP_PIECE_LITERAL) X(OP_PIECE_SCALAR) X(OP_PIECE_TEXT) X(OP_APPEND)       \
-              X(OP_PRINT_TO) X(OP_PRINT_NUMBER) X(OP_PRINT_TEXT) X(OP_PRINT_TAB) X(OP_PRINT_END)  \
-                  X(OP_END) X(OP_INT_SCALAR) X(OP_FLOAT_SCALAR) X(OP_INT_ADD) X(OP_INT_SUB)       \
-                      X(OP_INT_MUL) X(OP_INT_DIV) X(OP_INT_ADD_K) X(OP_INT_SUB_K) X(OP_INT_MUL_K) \
-                          X(OP_INT_DIV_K) X(OP_INT_ARITH_S) X(OP_FLOAT_ADD) X(OP_FLOAT_SUB)       \
-                              X(OP_FLOAT_MUL) X(OP_FLOAT_DIV) X(OP_FLOAT_ADD_K) X(OP_FLOAT_SUB_K) \
-                                  X(OP_FLOAT_MUL_K) X(OP_FLOAT_DIV_K) X(OP_FLOAT_ARITH_S)         \
-                                      X(OP_INT_STORE) X(OP_FLOAT_STORE) X(OP_INT_PUSH_SK)         \
-                                          X(OP_INT_PUSH_SS) X(OP_INT_SET_SK) X(OP_INT_SET_SS)     \
-                                              X(OP_ELEMENT_S) X(OP_SELECT_S) X(OP_ELEMENT_SET_SK) \
+  X(OP_ARITH_NUMBER)                                                                              \
+  X(OP_ARITH_SCALAR)                                                                              \
+  X(OP_CALL) X(OP_TEXT) X(OP_LENGTH) X(OP_SELECT) X(OP_STORE_SCALAR) X(OP_STORE_ELEMENT) X(OP_IF) \
+      X(OP_NEXT) X(OP_LOOP) X(OP_GOSUB) X(OP_RETURN) X(OP_PIECE_LITERAL) X(OP_PIECE_SCALAR)       \
+          X(OP_PIECE_TEXT) X(OP_APPEND) X(OP_PRINT_TO) X(OP_PRINT_NUMBER) X(OP_PRINT_TEXT)        \
+              X(OP_PRINT_TAB) X(OP_PRINT_END) X(OP_END) X(OP_INT_SCALAR) X(OP_FLOAT_SCALAR)       \
+                  X(OP_INT_ADD) X(OP_INT_SUB) X(OP_INT_MUL) X(OP_INT_DIV) X(OP_INT_ADD_K)         \
+                      X(OP_INT_SUB_K) X(OP_INT_MUL_K) X(OP_INT_DIV_K) X(OP_INT_ARITH_S)           \
+                          X(OP_FLOAT_ADD) X(OP_FLOAT_SUB) X(OP_FLOAT_MUL) X(OP_FLOAT_DIV)         \
+                              X(OP_FLOAT_ADD_K) X(OP_FLOAT_SUB_K) X(OP_FLOAT_MUL_K)               \
+                                  X(OP_FLOAT_DIV_K) X(OP_FLOAT_ARITH_S) X(OP_INT_STORE)           \
+                                      X(OP_FLOAT_STORE) X(OP_INT_PUSH_SK) X(OP_INT_PUSH_SS)       \
+                                          X(OP_INT_SET_SK) X(OP_INT_SET_SS) X(OP_ELEMENT_S)       \
+                                              X(OP_SELECT_S) X(OP_ELEMENT_SET_SK)                 \
                                                   X(OP_FLOAT_PUSH_SK)
 
 namespace {
@@ -260,6 +262,24 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
   std::ostream *out = nullptr;  // where a PRINT writes
   const zu_op *o = form->ops();
   if (form->count == 0) return form->next;
+  // In a chain, what run_forms reads back however the machine stops (a
+  // refusal, a write that raises): the form entered last and the count of
+  // statements run; and what the machine looks at between forms.
+  struct chain_back {
+    zu_chain *c;
+    zu_form *form;
+    std::uint64_t executed;
+    ~chain_back() {
+      if (c != nullptr) {
+        c->form = form;
+        c->executed = executed;
+      }
+    }
+  } back{chain, chain != nullptr ? chain->form : nullptr, chain != nullptr ? chain->executed : 0};
+  const std::uint64_t now = chain != nullptr ? chain->now : 0;
+  const std::uint64_t look_from = chain != nullptr ? chain->look_from : 0;
+  const std::uint32_t epoch = chain != nullptr ? chain->epoch : 0;
+  const bool passes_line_ends = chain != nullptr && !chain->stepping;
 #if ZU_THREADED
 #define ZU_AS_LABEL(op) &&L_##op,
   static const void *const kLabels[] = {ZU_THREADED_OPS(ZU_AS_LABEL)};
@@ -406,6 +426,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         if (length > kMaxCopiedString || std::memchr(target.text.data(), '\0', length) != nullptr)
           return kRefused;
         target.append(pieces, gathered);
+        gathered = 0;
         NEXT_OP(1);
       }
       CASE(OP_PRINT_TO) {
@@ -661,47 +682,52 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
     // to stop at, no statement to ask the policy about.
     if (chain == nullptr) return to;
     {
-      zu_chain &c = *chain;
-      zu_form *f = c.form;
+      zu_form *f = back.form;
       if (f->runs < 2 || f->refusals != 0) {  // the first runs, or after a refusal
         f->refusals = 0;
         if (f->runs < 2) ++f->runs;
       }
-      ++c.runs;
-      ++c.executed;
+      ++back.executed;
       if (f->keyword != nullptr) {
         t.current_operator = f->keyword;
         t.stop_code = 0;
       }
-      std::uint32_t at = to == f->next && f->past != 0 && !c.stepping ? f->past : to;
-      c.at = at;
-      c.prev = f;
+      if (back.executed >= look_from) {  // the policy asks first (or step mode is on)
+        chain->at = to == f->next && f->past != 0 && passes_line_ends ? f->past : to;
+        chain->prev = f;
+        return to;
+      }
+      // Step mode is off (look_from would be 0): line ends are passed.
+      std::uint32_t at = to == f->next && f->past != 0 ? f->past : to;
       zu_form *g;
       for (;;) {
-        if (f->link_at == at && f->link_epoch == c.epoch) {
+        if (f->link_at == at && f->link_epoch == epoch) {
           g = f->link;
         } else {  // as run_forms finds and links it
-          if ((g = t.forms.find(at)) == nullptr) return to;
+          if ((g = t.forms.find(at)) == nullptr) break;
           f->link = g;
           f->link_at = at;
-          f->link_epoch = c.epoch;
+          f->link_epoch = epoch;
         }
-        if (g->ready != c.now) return to;
-        if (g->kind != zu_form::LINE_END) break;
-        if (c.stepping) return to;
+        if (g->ready != now) break;
+        if (g->kind != zu_form::LINE_END) {
+          // A form begins with an empty stack; `pieces` and `out` are
+          // left empty by the operations that use them.
+          back.form = g;
+          form = g;
+          o = g->ops();
+          top = stack;
+          goto chained;
+        }
         if (g->runs < 2) ++g->runs;
         f = g;
-        at = c.at = g->next;
-        c.prev = g;
+        at = g->next;
       }
-      if (c.executed >= c.look_from || g->count == 0) return to;
-      c.form = g;
-      form = g;
-      o = g->ops();
-      top = stack;
-      gathered = 0;
-      out = nullptr;
+      chain->at = at;
+      chain->prev = f;
+      return to;
     }
+  chained:;
 #if ZU_THREADED
     DISPATCH();
 #endif

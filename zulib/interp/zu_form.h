@@ -184,10 +184,10 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t);
 
 // What run_forms lets the machine do on its own: after `form` has run,
 // count it as run_forms counts a form it ran, and go on with the form
-// after it while run_forms would do no more than run it: the link to it
-// holds, it is ready at the stamp, no line end on the way stops step
-// mode, and fewer than `look_from` statements have run (0 when the
-// policy must be asked before every statement).
+// after it while run_forms would do no more than run it: fewer than
+// `look_from` statements have run (0: the policy is asked before every
+// statement, or step mode is on), the link to it holds or the table has
+// it, and it is ready at the stamp; line ends on the way are passed.
 struct zu_chain {
   zu_form *form;            // the form to run; at the end, the last one entered
   zu_form *prev;            // the last form run or passed (null: none yet)
@@ -195,8 +195,7 @@ struct zu_chain {
   std::uint32_t epoch;      // the cache's epoch, at which links hold
   std::uint64_t now;        // the instance's stamp
   std::uint64_t look_from;  // the count of statements at which the policy is asked
-  std::uint64_t executed;   // statements run, the budget's count
-  std::uint64_t runs;       // forms run
+  std::uint64_t executed;   // statements run, the budget's count (each from a form)
   bool stepping;            // step mode: every line end stops
 };
 

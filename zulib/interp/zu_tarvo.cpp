@@ -347,26 +347,28 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   const bool after = (watch & WATCH_AFTER) != 0;
   const int depth_room = kMaxExpressionDepth - expression_depth;
   const bool stepping = step_mode == 1;
-  // The policy's one compare before a statement: with no mark watched and
-  // the run not nested in an expression (a form's depth is then always
-  // within room), the count that spends the budget (none: never reached);
-  // else every statement asks the whole policy.
-  const std::uint64_t look_from = marks || depth_room < kMaxExpressionDepth ? 0 : spent;
+  // The policy's one compare before a statement: with no mark watched, no
+  // step mode and the run not nested in an expression (a form's depth is
+  // then always within room), the count that spends the budget (none:
+  // never reached); else every statement asks the whole policy, and the
+  // machine returns here after each form.
+  const std::uint64_t look_from = marks || stepping || depth_room < kMaxExpressionDepth ? 0 : spent;
   // The machine's chain: the statements and forms run, kept out of the
   // instance and given back however the call ends (a form's write may
   // raise), the stamp, and where the run is.
+  // Every statement counted here ran from a form.
   struct tally_t {
     zu_chain c;
     std::uint64_t &executed_out;
     std::uint64_t &runs_out;
+    std::uint64_t executed_before;
     ~tally_t() {
+      runs_out += c.executed - executed_before;
       executed_out = c.executed;
-      runs_out += c.runs;
     }
-  } tally{{}, executed, forms.counters.runs};
+  } tally{{}, executed, forms.counters.runs, executed};
   zu_chain &c = tally.c;
   c.executed = executed;
-  c.runs = 0;
   c.now = now;
   c.look_from = look_from;
   c.stepping = stepping;
@@ -467,7 +469,6 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       f->refusals = 0;
       if (f->runs < 2) ++f->runs;
     }
-    ++c.runs;
     ++c.executed;
     at = to;
     moved = true;
