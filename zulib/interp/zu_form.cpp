@@ -113,7 +113,8 @@ inline std::uint32_t next_of(zu_varone &counter, zu_forfor &loop, std::uint32_t 
   if (v != nullptr && v->tag == T_INT && loop.step->tag == T_INT && loop.limit->tag == T_INT) {
     std::int32_t &c = static_cast<zu_int *>(v)->value;
     c = wrap_add(c, static_cast<const zu_int *>(loop.step)->value);
-    bool again = compare_ints(c, static_cast<const zu_int *>(loop.limit)->value, loop.test);
+    std::int32_t limit = static_cast<const zu_int *>(loop.limit)->value;
+    bool again = loop.test == 3 ? c <= limit : compare_ints(c, limit, loop.test);
     return again ? offset_of(loop.position) : after;
   }
   if (v == nullptr || !is_number(v) || !is_number(loop.step) || !is_number(loop.limit))
@@ -121,7 +122,11 @@ inline std::uint32_t next_of(zu_varone &counter, zu_forfor &loop, std::uint32_t 
   if (v->tag == T_FLOAT) {  // a float counter: the sum is a float whatever the step
     float &c = static_cast<zu_float *>(v)->value;
     c = to_single(static_cast<double>(c) + widened(loop.step));
-    bool again = compare_numbers(static_cast<double>(c), widened(loop.limit), loop.test);
+    double l = c, r = widened(loop.limit);
+    // The usual tests first, as compare_numbers makes them.
+    bool again = loop.test == 3   ? l <= r
+                 : loop.test == 4 ? l >= r
+                                  : compare_numbers(l, r, loop.test);
     return again ? offset_of(loop.position) : after;
   }
   zu_number c = number_of(v);
@@ -187,19 +192,19 @@ inline void set_float(zu_number &l, double x) { l = float_number(to_single(x)); 
   X(OP_ARITH)                                                                                     \
   X(OP_ARITH_NUMBER)                                                                              \
   X(OP_ARITH_SCALAR)                                                                              \
-  X(OP_CALL) X(OP_TEXT) X(OP_LENGTH) X(OP_SELECT) X(OP_STORE_SCALAR) X(OP_STORE_ELEMENT) X(OP_IF) \
-      X(OP_NEXT) X(OP_LOOP) X(OP_GOSUB) X(OP_RETURN) X(OP_PIECE_LITERAL) X(OP_PIECE_SCALAR)       \
-          X(OP_PIECE_TEXT) X(OP_APPEND) X(OP_PRINT_TO) X(OP_PRINT_NUMBER) X(OP_PRINT_TEXT)        \
-              X(OP_PRINT_TAB) X(OP_PRINT_END) X(OP_END) X(OP_INT_SCALAR) X(OP_FLOAT_SCALAR)       \
-                  X(OP_INT_ADD) X(OP_INT_SUB) X(OP_INT_MUL) X(OP_INT_DIV) X(OP_INT_ADD_K)         \
-                      X(OP_INT_SUB_K) X(OP_INT_MUL_K) X(OP_INT_DIV_K) X(OP_INT_ARITH_S)           \
-                          X(OP_FLOAT_ADD) X(OP_FLOAT_SUB) X(OP_FLOAT_MUL) X(OP_FLOAT_DIV)         \
-                              X(OP_FLOAT_ADD_K) X(OP_FLOAT_SUB_K) X(OP_FLOAT_MUL_K)               \
-                                  X(OP_FLOAT_DIV_K) X(OP_FLOAT_ARITH_S) X(OP_INT_STORE)           \
-                                      X(OP_FLOAT_STORE) X(OP_INT_PUSH_SK) X(OP_INT_PUSH_SS)       \
-                                          X(OP_INT_SET_SK) X(OP_INT_SET_SS) X(OP_ELEMENT_S)       \
-                                              X(OP_SELECT_S) X(OP_ELEMENT_SET_SK)                 \
-                                                  X(OP_FLOAT_PUSH_SK)
+  X(OP_CALL)                                                                                      \
+  X(OP_TEXT) X(OP_LENGTH) X(OP_SELECT) X(OP_STORE_SCALAR) X(OP_STORE_ELEMENT) X(OP_IF) X(OP_NEXT) \
+      X(OP_LOOP) X(OP_GOSUB) X(OP_RETURN) X(OP_PIECE_LITERAL) X(OP_PIECE_SCALAR) X(OP_PIECE_TEXT) \
+          X(OP_APPEND) X(OP_PRINT_TO) X(OP_PRINT_NUMBER) X(OP_PRINT_TEXT) X(OP_PRINT_TAB)         \
+              X(OP_PRINT_END) X(OP_END) X(OP_INT_SCALAR) X(OP_FLOAT_SCALAR) X(OP_INT_ADD)         \
+                  X(OP_INT_SUB) X(OP_INT_MUL) X(OP_INT_DIV) X(OP_INT_ADD_K) X(OP_INT_SUB_K)       \
+                      X(OP_INT_MUL_K) X(OP_INT_DIV_K) X(OP_INT_ARITH_S) X(OP_FLOAT_ADD)           \
+                          X(OP_FLOAT_SUB) X(OP_FLOAT_MUL) X(OP_FLOAT_DIV) X(OP_FLOAT_ADD_K)       \
+                              X(OP_FLOAT_SUB_K) X(OP_FLOAT_MUL_K) X(OP_FLOAT_DIV_K)               \
+                                  X(OP_FLOAT_ARITH_S) X(OP_INT_STORE) X(OP_FLOAT_STORE)           \
+                                      X(OP_INT_PUSH_SK) X(OP_INT_PUSH_SS) X(OP_INT_SET_SK)        \
+                                          X(OP_INT_SET_SS) X(OP_ELEMENT_S) X(OP_SELECT_S)         \
+                                              X(OP_ELEMENT_SET_SK) X(OP_FLOAT_PUSH_SK)
 
 namespace {
 #define ZU_AS_CODE(op) op,
