@@ -99,31 +99,9 @@ const char *op_name(zu_opcode code) {
   switch (code) {
 #define ZU_NAME(op) \
   case op: return #op + 3;
-    ZU_NAME(OP_NUMBER)
-    ZU_NAME(OP_SCALAR)
-    ZU_NAME(OP_ELEMENT)
-    ZU_NAME(OP_NEGATE)
-    ZU_NAME(OP_ARITH) ZU_NAME(OP_ARITH_NUMBER) ZU_NAME(OP_ARITH_SCALAR) ZU_NAME(OP_CALL)
-        ZU_NAME(OP_TEXT) ZU_NAME(OP_LENGTH) ZU_NAME(OP_SELECT) ZU_NAME(OP_STORE_SCALAR) ZU_NAME(
-            OP_STORE_ELEMENT) ZU_NAME(OP_IF) ZU_NAME(OP_NEXT) ZU_NAME(OP_LOOP) ZU_NAME(OP_GOSUB)
-            ZU_NAME(OP_RETURN) ZU_NAME(OP_PIECE_LITERAL) ZU_NAME(OP_PIECE_SCALAR) ZU_NAME(
-                OP_PIECE_TEXT) ZU_NAME(OP_APPEND) ZU_NAME(OP_PRINT_TO) ZU_NAME(OP_PRINT_NUMBER)
-                ZU_NAME(OP_PRINT_TEXT) ZU_NAME(OP_PRINT_TAB) ZU_NAME(OP_PRINT_END) ZU_NAME(OP_END)
-                    ZU_NAME(OP_INT_SCALAR) ZU_NAME(OP_FLOAT_SCALAR) ZU_NAME(OP_INT_ADD) ZU_NAME(
-                        OP_INT_SUB) ZU_NAME(OP_INT_MUL) ZU_NAME(OP_INT_DIV) ZU_NAME(OP_INT_ADD_K)
-                        ZU_NAME(OP_INT_SUB_K) ZU_NAME(OP_INT_MUL_K) ZU_NAME(OP_INT_DIV_K)
-                            ZU_NAME(OP_INT_ARITH_S) ZU_NAME(OP_FLOAT_ADD) ZU_NAME(OP_FLOAT_SUB)
-                                ZU_NAME(OP_FLOAT_MUL) ZU_NAME(OP_FLOAT_DIV) ZU_NAME(OP_FLOAT_ADD_K)
-                                    ZU_NAME(OP_FLOAT_SUB_K) ZU_NAME(OP_FLOAT_MUL_K)
-                                        ZU_NAME(OP_FLOAT_DIV_K) ZU_NAME(OP_FLOAT_ARITH_S)
-                                            ZU_NAME(OP_INT_STORE) ZU_NAME(OP_FLOAT_STORE)
-                                                ZU_NAME(OP_INT_PUSH_SK) ZU_NAME(OP_INT_PUSH_SS)
-                                                    ZU_NAME(OP_INT_SET_SK) ZU_NAME(OP_INT_SET_SS)
-                                                        ZU_NAME(OP_ELEMENT_S) ZU_NAME(OP_SELECT_S)
-                                                            ZU_NAME(OP_ELEMENT_SET_SK)
-                                                                ZU_NAME(OP_FLOAT_PUSH_SK)
+    ZU_THREADED_OPS(ZU_NAME)
 #undef ZU_NAME
-                                                                    default : return "?";
+    default: return "?";
   }
 }
 

@@ -2,6 +2,8 @@
 // numbers, with the arithmetic, indexing and built-in calls reading uses.
 #include "interp/zu_form.h"
 
+#include "interp/form_fuse.h"
+
 #include "base/zu_err.h"
 #include "interp/builtins.h"
 #include "interp/zu_file.h"
@@ -181,30 +183,6 @@ inline bool float_k_refuses(const zu_op &o, const zu_number &l) {
 inline void set_float(zu_number &l, double x) { l = float_number(to_single(x)); }
 
 }  // namespace
-
-// The operations run_form threads, in the order of zu_opcode; codes from
-// kThreadedOpcodes on (other rooms' operations) go through the switch.
-#define ZU_THREADED_OPS(X)                                                                        \
-  X(OP_NUMBER)                                                                                    \
-  X(OP_SCALAR)                                                                                    \
-  X(OP_ELEMENT)                                                                                   \
-  X(OP_NEGATE)                                                                                    \
-  X(OP_ARITH)                                                                                     \
-  X(OP_ARITH_NUMBER)                                                                              \
-  X(OP_ARITH_SCALAR)                                                                              \
-  X(OP_CALL)                                                                                      \
-  X(OP_TEXT) X(OP_LENGTH) X(OP_SELECT) X(OP_STORE_SCALAR) X(OP_STORE_ELEMENT) X(OP_IF) X(OP_NEXT) \
-      X(OP_LOOP) X(OP_GOSUB) X(OP_RETURN) X(OP_PIECE_LITERAL) X(OP_PIECE_SCALAR) X(OP_PIECE_TEXT) \
-          X(OP_APPEND) X(OP_PRINT_TO) X(OP_PRINT_NUMBER) X(OP_PRINT_TEXT) X(OP_PRINT_TAB)         \
-              X(OP_PRINT_END) X(OP_END) X(OP_INT_SCALAR) X(OP_FLOAT_SCALAR) X(OP_INT_ADD)         \
-                  X(OP_INT_SUB) X(OP_INT_MUL) X(OP_INT_DIV) X(OP_INT_ADD_K) X(OP_INT_SUB_K)       \
-                      X(OP_INT_MUL_K) X(OP_INT_DIV_K) X(OP_INT_ARITH_S) X(OP_FLOAT_ADD)           \
-                          X(OP_FLOAT_SUB) X(OP_FLOAT_MUL) X(OP_FLOAT_DIV) X(OP_FLOAT_ADD_K)       \
-                              X(OP_FLOAT_SUB_K) X(OP_FLOAT_MUL_K) X(OP_FLOAT_DIV_K)               \
-                                  X(OP_FLOAT_ARITH_S) X(OP_INT_STORE) X(OP_FLOAT_STORE)           \
-                                      X(OP_INT_PUSH_SK) X(OP_INT_PUSH_SS) X(OP_INT_SET_SK)        \
-                                          X(OP_INT_SET_SS) X(OP_ELEMENT_S) X(OP_SELECT_S)         \
-                                              X(OP_ELEMENT_SET_SK) X(OP_FLOAT_PUSH_SK)
 
 namespace {
 #define ZU_AS_CODE(op) op,
