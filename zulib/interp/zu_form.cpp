@@ -650,7 +650,10 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         else a.set_float(selected, k.n != 0 ? static_cast<float>(k.v.i) : k.v.f);
         NEXT_OP(4);
       }
-      // Operations of other rooms: one line each, ending in break.
+      // Other operations: one line each, ending in `break` (on with the
+      // next slot), `return kRefused`, or `to = offset; goto done;` where
+      // the statement ends (a plain `return offset` also works: the chain
+      // then stops and run_forms counts the form).
       default: return kRefused;  // a code no form holds
     }
     ++o;

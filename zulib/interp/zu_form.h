@@ -202,7 +202,9 @@ struct zu_chain {
 // Runs `chain.form` and the forms after it as zu_chain says. Returns
 // kRefused where `chain.form` refused (the forms before it are counted),
 // else what the last form run returned, with `chain.at` and `chain.prev`
-// where the run goes on.
+// where the run goes on; `chain.at` is left as it was where the last form
+// (`chain.form`) ended without the machine counting it, for the caller to
+// count.
 std::uint32_t run_chain(zu_chain &chain, zu_tarvo &t);
 
 // The operations of a form as a compiler makes them, with the height of the

@@ -440,26 +440,29 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
     }
+    std::uint32_t to;
     if (!after) {
       // Nothing looks after a statement: the machine runs this form and
       // those after it while nothing needs looking at, counting them.
       c.form = f;
       c.epoch = forms.epoch();
-      std::uint32_t to = run_chain(c, *this);
-      if (to == kRefused) {
-        if (c.form != f) moved = true;
-        f = c.form;
-        at = f->at;
-        ++forms.counters.refused[REFUSED_STEP];
-        if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
-        return read(READ_CURRENT);
+      c.at = kRefused;  // where the machine counted its last form itself
+      to = run_chain(c, *this);
+      if (c.form != f) moved = true;
+      f = c.form;
+      op = f->keyword;
+      if (to != kRefused && c.at != kRefused) {
+        moved = true;
+        at = c.at;
+        prev = c.prev;
+        continue;
       }
-      moved = true;
-      at = c.at;
-      prev = c.prev;
-      continue;
+      // Refused, or ended by an operation that returns its offset itself
+      // (not through the machine's count): counted here as a form run alone.
+      at = f->at;
+    } else {
+      to = run_form(*f, *this);
     }
-    std::uint32_t to = run_form(*f, *this);
     if (to == kRefused) {
       ++forms.counters.refused[REFUSED_STEP];
       if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
@@ -476,9 +479,11 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     if (op != nullptr) {
       current_operator = op;
       stop_code = 0;
-      int stop = stop_after(op);
-      if (stop == RETURNEND) return read(CALL_RETURNED);
-      if (stop == BREAKAFTEROPERATOR) return read(BREAK_AFTER);
+      if (after) {
+        int stop = stop_after(op);
+        if (stop == RETURNEND) return read(CALL_RETURNED);
+        if (stop == BREAKAFTEROPERATOR) return read(BREAK_AFTER);
+      }
     }
     // The line end after the statement is passed as reading passes it,
     // unless step mode stops there.
