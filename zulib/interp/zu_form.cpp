@@ -2,11 +2,14 @@
 // numbers, with the arithmetic, indexing and built-in calls reading uses.
 #include "interp/zu_form.h"
 
+#include "interp/form_fuse.h"
+
 #include "base/zu_err.h"
 #include "interp/builtins.h"
 #include "interp/for_form.h"
 #include "interp/text_form.h"
 #include "interp/zu_file.h"
+#include "interp/zu_forms.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_float.h"
@@ -70,20 +73,45 @@ bool under_a_limit() {
 
 std::uint32_t offset_of(std::streampos p) { return static_cast<std::uint32_t>(std::streamoff(p)); }
 
+// Two integers compared by relation `code` as compare_numbers compares
+// their widened values (exactly: every int32 is a double).
+inline bool compare_ints(std::int32_t l, std::int32_t r, int code) {
+  switch (code) {
+    case 0: return l < r;
+    case 1: return l > r;
+    case 2: return l == r;
+    case 3: return l <= r;
+    case 4: return l >= r;
+    case 5: return l != r;
+    default: return compare_numbers(l, r, code);
+  }
+}
+
 // A NEXT of a scalar counter: the step added and the counter stored as
 // assignment stores it, then the test against the limit; where reading
 // goes on, or kRefused where the counter, step or limit holds no number.
-std::uint32_t next_of(zu_varone &counter, zu_forfor &loop, std::uint32_t after) {
+inline std::uint32_t next_of(zu_varone &counter, zu_forfor &loop, std::uint32_t after) {
   zu_var *v = counter.value.get();
   // Integers throughout, the usual loop: the same rules without the kinds.
   if (v != nullptr && v->tag == T_INT && loop.step->tag == T_INT && loop.limit->tag == T_INT) {
     std::int32_t &c = static_cast<zu_int *>(v)->value;
-    c = int_arith(A_ADD, c, static_cast<const zu_int *>(loop.step)->value);
-    bool again = compare_numbers(c, static_cast<const zu_int *>(loop.limit)->value, loop.test);
+    c = wrap_add(c, static_cast<const zu_int *>(loop.step)->value);
+    std::int32_t limit = static_cast<const zu_int *>(loop.limit)->value;
+    bool again = loop.test == 3 ? c <= limit : compare_ints(c, limit, loop.test);
     return again ? offset_of(loop.position) : after;
   }
   if (v == nullptr || !is_number(v) || !is_number(loop.step) || !is_number(loop.limit))
     return kRefused;
+  if (v->tag == T_FLOAT) {  // a float counter: the sum is a float whatever the step
+    float &c = static_cast<zu_float *>(v)->value;
+    c = to_single(static_cast<double>(c) + widened(loop.step));
+    double l = c, r = widened(loop.limit);
+    // The usual tests first, as compare_numbers makes them.
+    bool again = loop.test == 3   ? l <= r
+                 : loop.test == 4 ? l >= r
+                                  : compare_numbers(l, r, loop.test);
+    return again ? offset_of(loop.position) : after;
+  }
   zu_number c = number_of(v);
   number_op(A_ADD, c, number_of(loop.step));
   store(v, c);
@@ -91,9 +119,104 @@ std::uint32_t next_of(zu_varone &counter, zu_forfor &loop, std::uint32_t after) 
   return again ? offset_of(loop.position) : after;
 }
 
+// The integer a scalar holds, into `i`; false unless it holds one.
+inline bool int_of(const zu_varone *s, std::int32_t &i) {
+  const zu_var *v = s->value.get();
+  if (v == nullptr || v->tag != T_INT) return false;
+  i = static_cast<const zu_int *>(v)->value;
+  return true;
+}
+
+// An integer stored into a numeric scalar as OP_STORE_SCALAR stores it;
+// false where that refuses.
+inline bool store_int(const zu_varone *s, std::int32_t i) {
+  zu_var *v = s->value.get();
+  if (v != nullptr && v->tag == T_INT) {
+    static_cast<zu_int *>(v)->value = i;
+    return true;
+  }
+  if (v == nullptr || v->tag == T_STR) return false;
+  static_cast<zu_float *>(v)->value = static_cast<float>(i);
+  return true;
+}
+
+// Two integers by the integer rule, for the fused operations that carry
+// their arith_op in `n` (a divisor of 0 refused).
+inline bool int_op(unsigned char op, std::int32_t &l, std::int32_t r) {
+  switch (op) {
+    case A_ADD: l = wrap_add(l, r); return true;
+    case A_SUB: l = wrap_sub(l, r); return true;
+    case A_MUL: l = wrap_mul(l, r); return true;
+    default:
+      if (r == 0) return false;
+      l = wrap_div(l, r);
+      return true;
+  }
+}
+
+// Whether an OP_FLOAT_*_K meets an integer on the left where its number
+// was an integer (kArithIntRight): number_op would make an integer.
+inline bool float_k_refuses(const zu_op &o, const zu_number &l) {
+  return (o.n & kArithIntRight) != 0 && l.is_int;
+}
+
+// A float result as number_op makes it.
+inline void set_float(zu_number &l, double x) { l = float_number(to_single(x)); }
+
 }  // namespace
 
-std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
+namespace {
+#define ZU_AS_CODE(op) op,
+constexpr zu_opcode kThreadedOrder[] = {ZU_THREADED_OPS(ZU_AS_CODE)};
+#undef ZU_AS_CODE
+constexpr bool in_enum_order() {
+  for (unsigned i = 0; i < sizeof kThreadedOrder / sizeof *kThreadedOrder; ++i)
+    if (kThreadedOrder[i] != i) return false;
+  return sizeof kThreadedOrder / sizeof *kThreadedOrder == kThreadedOpcodes;
+}
+static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in enum order");
+}  // namespace
+
+// Each operation's body is written once: CASE opens it, NEXT_OP(k) goes on
+// with the operation k slots on. With computed goto (GCC, Clang; not the
+// WebAssembly build) each body jumps straight to the next one's; else a
+// switch in a loop runs them. Codes past the threaded ones, and `break`
+// out of a body, go through the switch and on to the next slot.
+#if defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define ZU_THREADED 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define CASE(op) \
+  case op:       \
+    L_##op:
+#define DISPATCH()                                          \
+  do {                                                      \
+    if (o->code < kThreadedOpcodes) goto *kLabels[o->code]; \
+    goto L_SWITCH;                                          \
+  } while (0)
+#define NEXT_OP(k) \
+  do {             \
+    o += (k);      \
+    DISPATCH();    \
+  } while (0)
+#else
+#define ZU_THREADED 0
+#define CASE(op) case op:
+#define NEXT_OP(k) \
+  {                \
+    o += (k);      \
+    continue;      \
+  }
+#endif
+
+namespace {
+
+// The machine: runs `first`'s operations and, given a chain, the forms
+// after it while nothing needs looking at (see zu_chain). Where reading
+// goes on after the last form run, or kRefused (the chain's form refused).
+std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
+  const zu_form *form = first;
+  std::uint32_t to;  // where the form just run says reading goes on
   zu_number stack[zu_formbuilder::kStack];
   zu_number *top = stack;  // one past the top number
   unsigned selected = 0;   // the element OP_SELECT selected
@@ -101,96 +224,145 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
   char pieces[kPieceRoom];
   unsigned gathered = 0;        // characters in `pieces`
   std::ostream *out = nullptr;  // where a PRINT writes
-  const zu_op *o = form.ops();
-  for (const zu_op *end = o + form.count; o != end; ++o) {
+  const zu_op *o = form->ops();
+  if (form->count == 0) return form->next;
+  // In a chain, what run_forms reads back however the machine stops (a
+  // refusal, a write that raises): the form entered last and the count of
+  // statements run; and what the machine looks at between forms.
+  struct chain_back {
+    zu_chain *c;
+    zu_form *form;
+    std::uint64_t executed;
+    ~chain_back() {
+      if (c != nullptr) {
+        c->form = form;
+        c->executed = executed;
+      }
+    }
+  } back{chain, chain != nullptr ? chain->form : nullptr, chain != nullptr ? chain->executed : 0};
+  const std::uint64_t now = chain != nullptr ? chain->now : 0;
+  const std::uint64_t look_from = chain != nullptr ? chain->look_from : 0;
+  const std::uint32_t epoch = chain != nullptr ? chain->epoch : 0;
+  const bool passes_line_ends = chain != nullptr && !chain->stepping;
+#if ZU_THREADED
+#define ZU_AS_LABEL(op) &&L_##op,
+  static const void *const kLabels[] = {ZU_THREADED_OPS(ZU_AS_LABEL)};
+#undef ZU_AS_LABEL
+  DISPATCH();
+#endif
+  for (;;) {
+#if ZU_THREADED
+  L_SWITCH:
+#endif
     switch (o->code) {
-      case OP_NUMBER: *top++ = o->n != 0 ? int_number(o->v.i) : float_number(o->v.f); break;
-      case OP_SCALAR: {
+      CASE(OP_NUMBER) {
+        *top++ = o->n != 0 ? int_number(o->v.i) : float_number(o->v.f);
+        NEXT_OP(1);
+      }
+      CASE(OP_SCALAR) {
         const zu_var *v = o->v.scalar->value.get();
         if (v == nullptr || v->tag != o->n) return kRefused;
         *top++ = number_of(v);
-        break;
+        NEXT_OP(1);
       }
-      case OP_ELEMENT: {
+      CASE(OP_ELEMENT) {
         zu_vararray &a = *o->v.array;
         top -= o->n;
         unsigned at;
         if (!element_of(a, top, o->n, at)) return kRefused;
         a.current = at;
         *top++ = a.kind() == T_INT ? int_number(a.int_at(at)) : float_number(a.float_at(at));
-        break;
+        NEXT_OP(1);
       }
-      case OP_NEGATE: number_negate(top[-1]); break;
-      case OP_ARITH:
+      CASE(OP_NEGATE) {
+        number_negate(top[-1]);
+        NEXT_OP(1);
+      }
+      CASE(OP_ARITH) {
         --top;
         if (!arith(o->n, top[-1], *top)) return kRefused;
-        break;
-      case OP_ARITH_NUMBER: {
+        NEXT_OP(1);
+      }
+      CASE(OP_ARITH_NUMBER) {
         zu_number r = (o->n & kArithIntRight) != 0 ? int_number(o->v.i) : float_number(o->v.f);
         if (!arith(o->n, top[-1], r)) return kRefused;
-        break;
+        NEXT_OP(1);
       }
-      case OP_ARITH_SCALAR: {
+      CASE(OP_ARITH_SCALAR) {
         const zu_var *v = o->v.scalar->value.get();
         int kind = (o->n & kArithIntRight) != 0 ? T_INT : T_FLOAT;
         if (v == nullptr || v->tag != kind) return kRefused;
         if (!arith(o->n, top[-1], number_of(v))) return kRefused;
-        break;
+        NEXT_OP(1);
       }
-      case OP_CALL: number_direct(*o->v.direct, top[-1], top[-1]); break;
-      case OP_TEXT: {
+      CASE(OP_CALL) {
+        number_direct(*o->v.direct, top[-1], top[-1]);
+        NEXT_OP(1);
+      }
+      CASE(OP_TEXT) {
         const zu_number &n = *--top;
         unsigned length = o->v.direct->text_of_number(n.is_int, n.i, n.f, text);
         text[length] = '\0';
         // Reading makes a string value of the text and its length a copy
         // of it: where both would pass the memory limit, reading raises.
         if (!room_for(2 * (std::uint64_t{length} + 1) + kBlockBytes)) return kRefused;
-        break;
+        NEXT_OP(1);
       }
-      case OP_LENGTH: *top++ = int_number(o->v.direct->int_of_text(text)); break;
-      case OP_SELECT: {
+      CASE(OP_LENGTH) {
+        *top++ = int_number(o->v.direct->int_of_text(text));
+        NEXT_OP(1);
+      }
+      CASE(OP_SELECT) {
         zu_vararray &a = *o->v.array;
         top -= o->n;
         if (!element_of(a, top, o->n, selected)) return kRefused;
         a.current = selected;
-        break;
+        NEXT_OP(1);
       }
-      case OP_STORE_SCALAR: {
+      CASE(OP_STORE_SCALAR) {
         zu_var *v = o->v.scalar->value.get();
         if (v == nullptr || v->tag == T_STR) return kRefused;
         store(v, *--top);
-        break;
+        NEXT_OP(1);
       }
-      case OP_STORE_ELEMENT: {
+      CASE(OP_STORE_ELEMENT) {
         zu_vararray &a = *o->v.array;
         const zu_number &n = *--top;
         if (a.kind() == T_INT) a.set_int(selected, as_int(n.is_int, n.i, n.f));
         else a.set_float(selected, as_float(n.is_int, n.i, n.f));
-        break;
+        NEXT_OP(1);
       }
-      case OP_IF: {
+      CASE(OP_IF) {
         top -= 2;
-        if (compare_numbers(top[0].wide(), top[1].wide(), o->n)) return o->v.to[0];
-        return o->v.to[1] != 0 ? o->v.to[1] : kRefused;  // 0: not known, read
+        if (compare_numbers(top[0].wide(), top[1].wide(), o->n)) to = o->v.to[0];
+        else if ((to = o->v.to[1]) == 0) return kRefused;  // 0: not known, read
+        goto done;
       }
-      case OP_NEXT: return next_of(*o->v.counter, *o[1].v.loop, form.next);
-      case OP_LOOP: break;
-      case OP_GOSUB:
+      CASE(OP_NEXT) {
+        if ((to = next_of(*o->v.counter, *o[1].v.loop, form->next)) == kRefused) return kRefused;
+        goto done;
+      }
+      CASE(OP_LOOP) { NEXT_OP(1); }
+      CASE(OP_GOSUB) {
         if (t.gosub_stack.count() >= kMaxGosubDepth) return kRefused;
         try {
           t.push_return(zu_pos(static_cast<std::streamoff>(o->v.to[0])));
         } catch (...) {
           return kRefused;  // nothing was pushed; reading raises it
         }
-        break;
-      case OP_RETURN:
+        NEXT_OP(1);
+      }
+      CASE(OP_RETURN) {
         if (t.gosub_stack.empty()) return kRefused;
-        return offset_of(t.pop_return());
-      case OP_PIECE_LITERAL:
+        to = offset_of(t.pop_return());
+        goto done;
+      }
+      CASE(OP_PIECE_LITERAL) {
         if (!gather(pieces, gathered, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]))
           return kRefused;
-        break;
-      case OP_PIECE_SCALAR: {
+        NEXT_OP(1);
+      }
+      CASE(OP_PIECE_SCALAR) {
         const zu_var *v = o->v.scalar->value.get();
         if (v == nullptr || v->tag != T_STR) return kRefused;
         // Reading copies the scalar's value as its text up to a zero, cut
@@ -198,64 +370,16 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         const zu_type_string &s = static_cast<const zu_str *>(v)->text;
         auto n = static_cast<unsigned>(strnlen(s.data(), kMaxCopiedString));
         if (!gather(pieces, gathered, s.data(), n)) return kRefused;
-        break;
+        NEXT_OP(1);
       }
-      case OP_PIECE_TEXT: {
+      CASE(OP_PIECE_TEXT) {
         const zu_number &n = *--top;
         char piece[kDirectText];
         unsigned length = o->v.direct->text_of_number(n.is_int, n.i, n.f, piece);
         if (!gather(pieces, gathered, piece, length)) return kRefused;
-        break;
+        NEXT_OP(1);
       }
-      case OP_PRINT_TO: {
-        if ((o->n & kPrintsText) != 0 && under_a_limit()) return kRefused;
-        if ((o->n & 1) == 0) {
-          out = t.output_stream;
-        } else {
-          zu_file *f = t.files.find(o->v.i);
-          if (f == nullptr) return kRefused;  // reading raises 38
-          out = &f->stream;
-        }
-        break;
-      }
-      case OP_PRINT_NUMBER: {
-        const zu_number &n = stack[o->n];  // the items' numbers, in order
-        if (out == nullptr || !out->good()) write_fails(form, t, o->at);
-        if (n.is_int) zu_int::write_value(*out, n.i);
-        else zu_float::write_value(*out, n.f);
-        break;
-      }
-      case OP_PRINT_TEXT: {
-        if (out == nullptr || !out->good()) write_fails(form, t, o->at);
-        // As a string value writes itself: up to its first zero.
-        char literal[kPieceRoom + 1];
-        std::memcpy(literal, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]);
-        literal[o->v.to[1]] = '\0';
-        *out << literal;
-        break;
-      }
-      case OP_PRINT_TAB:
-        if (out != nullptr) put_plainly(*out, '\t');
-        break;
-      case OP_PRINT_END:
-        if (out != nullptr) {
-          put_plainly(*out, '\n');
-          out->flush();
-        }
-        break;
-      case OP_TEXT_OPERAND: break;
-      case OP_FOR:
-        if (!run_for(o, top, form.next)) return kRefused;
-        break;
-      case OP_IF_TEXT: return run_if_text(o, top, t);
-      case OP_IF_SCALAR: return run_if_scalar(o);
-      case OP_PRINT_STRING:
-        if (!run_print_string(o, stack, out, t)) write_fails(form, t, o->at);
-        break;
-      case OP_PRINT_CHECK:
-        if (!run_print_check(form, o, stack, t)) return kRefused;
-        break;
-      case OP_APPEND: {
+      CASE(OP_APPEND) {
         if (under_a_limit()) return kRefused;
         zu_var *v = o->v.scalar->value.get();
         if (v == nullptr || v->tag != T_STR) return kRefused;
@@ -266,11 +390,341 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         if (length > kMaxCopiedString || std::memchr(target.text.data(), '\0', length) != nullptr)
           return kRefused;
         target.append(pieces, gathered);
-        break;
+        gathered = 0;
+        NEXT_OP(1);
       }
+      CASE(OP_PRINT_TO) {
+        if ((o->n & kPrintsText) != 0 && under_a_limit()) return kRefused;
+        if ((o->n & 1) == 0) {
+          out = t.output_stream;
+        } else {
+          zu_file *f = t.files.find(o->v.i);
+          if (f == nullptr) return kRefused;  // reading raises 38
+          out = &f->stream;
+        }
+        NEXT_OP(1);
+      }
+      CASE(OP_PRINT_NUMBER) {
+        const zu_number &n = stack[o->n];  // the items' numbers, in order
+        if (out == nullptr || !out->good()) write_fails(*form, t, o->at);
+        if (n.is_int) zu_int::write_value(*out, n.i);
+        else zu_float::write_value(*out, n.f);
+        NEXT_OP(1);
+      }
+      CASE(OP_PRINT_TEXT) {
+        if (out == nullptr || !out->good()) write_fails(*form, t, o->at);
+        // As a string value writes itself: up to its first zero.
+        char literal[kPieceRoom + 1];
+        std::memcpy(literal, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]);
+        literal[o->v.to[1]] = '\0';
+        *out << literal;
+        NEXT_OP(1);
+      }
+      CASE(OP_PRINT_TAB) {
+        if (out != nullptr) put_plainly(*out, '\t');
+        NEXT_OP(1);
+      }
+      CASE(OP_PRINT_END) {
+        if (out != nullptr) {
+          put_plainly(*out, '\n');
+          out->flush();
+        }
+        NEXT_OP(1);
+      }
+
+      // The typed and fused operations (interp/form_fuse.cpp says which
+      // operations each stands for).
+      CASE(OP_END) {
+        to = form->next;
+        goto done;
+      }
+      CASE(OP_INT_SCALAR) {
+        std::int32_t i;
+        if (!int_of(o->v.scalar, i)) return kRefused;
+        *top++ = int_number(i);
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_SCALAR) {
+        const zu_var *v = o->v.scalar->value.get();
+        if (v == nullptr || v->tag != T_FLOAT) return kRefused;
+        *top++ = float_number(static_cast<const zu_float *>(v)->value);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_ADD) {
+        --top;
+        top[-1].i = wrap_add(top[-1].i, top->i);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_SUB) {
+        --top;
+        top[-1].i = wrap_sub(top[-1].i, top->i);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_MUL) {
+        --top;
+        top[-1].i = wrap_mul(top[-1].i, top->i);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_DIV) {
+        --top;
+        if (top->i == 0) return kRefused;
+        top[-1].i = wrap_div(top[-1].i, top->i);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_ADD_K) {
+        top[-1].i = wrap_add(top[-1].i, o->v.i);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_SUB_K) {
+        top[-1].i = wrap_sub(top[-1].i, o->v.i);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_MUL_K) {
+        top[-1].i = wrap_mul(top[-1].i, o->v.i);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_DIV_K) {
+        top[-1].i = wrap_div(top[-1].i, o->v.i);
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_ARITH_S) {
+        std::int32_t r;
+        if (!int_of(o->v.scalar, r) || !int_op(o->n & kArithOp, top[-1].i, r)) return kRefused;
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_ADD) {
+        --top;
+        if (top[-1].is_int && top->is_int) return kRefused;  // not what it was made for
+        set_float(top[-1], top[-1].wide() + top->wide());
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_SUB) {
+        --top;
+        if (top[-1].is_int && top->is_int) return kRefused;  // not what it was made for
+        set_float(top[-1], top[-1].wide() - top->wide());
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_MUL) {
+        --top;
+        if (top[-1].is_int && top->is_int) return kRefused;  // not what it was made for
+        set_float(top[-1], top[-1].wide() * top->wide());
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_DIV) {
+        --top;
+        double r = top->wide();
+        if (r == 0.0 || (top[-1].is_int && top->is_int)) return kRefused;
+        set_float(top[-1], top[-1].wide() / r);
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_ADD_K) {
+        if (float_k_refuses(*o, top[-1])) return kRefused;
+        set_float(top[-1], top[-1].wide() + static_cast<double>(o->v.f));
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_SUB_K) {
+        if (float_k_refuses(*o, top[-1])) return kRefused;
+        set_float(top[-1], top[-1].wide() - static_cast<double>(o->v.f));
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_MUL_K) {
+        if (float_k_refuses(*o, top[-1])) return kRefused;
+        set_float(top[-1], top[-1].wide() * static_cast<double>(o->v.f));
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_DIV_K) {
+        if (float_k_refuses(*o, top[-1])) return kRefused;
+        set_float(top[-1], top[-1].wide() / static_cast<double>(o->v.f));
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_ARITH_S) {
+        const zu_var *v = o->v.scalar->value.get();
+        int kind = (o->n & kArithIntRight) != 0 ? T_INT : T_FLOAT;
+        if (v == nullptr || v->tag != kind) return kRefused;
+        if (!number_op(o->n & kArithOp, top[-1], number_of(v))) return kRefused;
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_STORE) {
+        if (!store_int(o->v.scalar, (--top)->i)) return kRefused;
+        NEXT_OP(1);
+      }
+      CASE(OP_FLOAT_STORE) {
+        zu_var *v = o->v.scalar->value.get();
+        --top;
+        if (v != nullptr && v->tag == T_FLOAT) {
+          static_cast<zu_float *>(v)->value = top->f;
+        } else {
+          if (v == nullptr || v->tag == T_STR) return kRefused;
+          static_cast<zu_int *>(v)->value = saturate_int32(top->f);
+        }
+        NEXT_OP(1);
+      }
+      CASE(OP_INT_PUSH_SK) {
+        std::int32_t l;
+        if (!int_of(o->v.scalar, l) || !int_op(o->n, l, o[1].v.i)) return kRefused;
+        *top++ = int_number(l);
+        NEXT_OP(2);
+      }
+      CASE(OP_INT_PUSH_SS) {
+        std::int32_t l, r;
+        if (!int_of(o->v.scalar, l) || !int_of(o[1].v.scalar, r) || !int_op(o->n, l, r))
+          return kRefused;
+        *top++ = int_number(l);
+        NEXT_OP(2);
+      }
+      CASE(OP_FLOAT_PUSH_SK) {
+        const zu_var *v = o->v.scalar->value.get();
+        if (v == nullptr || v->tag != T_FLOAT) return kRefused;
+        double l = static_cast<const zu_float *>(v)->value, r = o[1].v.f;
+        double x;
+        switch (o->n) {
+          case A_ADD: x = l + r; break;
+          case A_SUB: x = l - r; break;
+          case A_MUL: x = l * r; break;
+          default: x = l / r; break;
+        }
+        *top++ = float_number(to_single(x));
+        NEXT_OP(2);
+      }
+      CASE(OP_INT_SET_SK) {
+        std::int32_t l;
+        if (!int_of(o->v.scalar, l) || !int_op(o->n, l, o[1].v.i) || !store_int(o[2].v.scalar, l))
+          return kRefused;
+        NEXT_OP(3);
+      }
+      CASE(OP_INT_SET_SS) {
+        std::int32_t l, r;
+        if (!int_of(o->v.scalar, l) || !int_of(o[1].v.scalar, r) || !int_op(o->n, l, r) ||
+            !store_int(o[2].v.scalar, l))
+          return kRefused;
+        NEXT_OP(3);
+      }
+      CASE(OP_ELEMENT_S) {
+        zu_vararray &a = *o[1].v.array;
+        std::int32_t i;
+        unsigned at;
+        if (!int_of(o->v.scalar, i) || i <= 0) return kRefused;
+        unsigned one = static_cast<unsigned>(i);
+        if (!a.element_at(&one, 1, at)) return kRefused;
+        a.current = at;
+        *top++ = a.kind() == T_INT ? int_number(a.int_at(at)) : float_number(a.float_at(at));
+        NEXT_OP(2);
+      }
+      CASE(OP_SELECT_S) {
+        zu_vararray &a = *o[1].v.array;
+        std::int32_t i;
+        if (!int_of(o->v.scalar, i) || i <= 0) return kRefused;
+        unsigned one = static_cast<unsigned>(i);
+        if (!a.element_at(&one, 1, selected)) return kRefused;
+        a.current = selected;
+        NEXT_OP(2);
+      }
+      CASE(OP_ELEMENT_SET_SK) {
+        zu_vararray &a = *o[1].v.array;
+        std::int32_t i;
+        if (!int_of(o->v.scalar, i) || i <= 0) return kRefused;
+        unsigned one = static_cast<unsigned>(i);
+        if (!a.element_at(&one, 1, selected)) return kRefused;
+        a.current = selected;
+        const zu_op &k = o[2];
+        if (a.kind() == T_INT) a.set_int(selected, k.n != 0 ? k.v.i : saturate_int32(k.v.f));
+        else a.set_float(selected, k.n != 0 ? static_cast<float>(k.v.i) : k.v.f);
+        NEXT_OP(4);
+      }
+      // Other operations: one line each, ending in `break` (on with the
+      // next slot), `return kRefused`, or `to = offset; goto done;` where
+      // the statement ends (a plain `return offset` also works: the chain
+      // then stops and run_forms counts the form).
+      case OP_TEXT_OPERAND: break;
+      case OP_FOR:
+        if (!run_for(o, top, form->next)) return kRefused;
+        break;
+      case OP_IF_TEXT: return run_if_text(o, top, t);
+      case OP_IF_SCALAR: return run_if_scalar(o);
+      case OP_PRINT_STRING:
+        if (!run_print_string(o, stack, out, t)) write_fails(*form, t, o->at);
+        break;
+      case OP_PRINT_CHECK:
+        if (!run_print_check(*form, o, stack, t)) return kRefused;
+        break;
+      default: return kRefused;  // a code no form holds
     }
+    ++o;
+#if ZU_THREADED
+    DISPATCH();
+#endif
+    continue;
+  done:
+    // The form ran. Alone, that is all; in a chain it is counted as
+    // run_forms counts it, and the machine goes on with the form after it
+    // where run_forms would run it at once: linked, ready, no line end
+    // to stop at, no statement to ask the policy about.
+    if (chain == nullptr) return to;
+    {
+      zu_form *f = back.form;
+      if (f->runs < 2 || f->refusals != 0) {  // the first runs, or after a refusal
+        f->refusals = 0;
+        if (f->runs < 2) ++f->runs;
+      }
+      ++back.executed;
+      if (f->keyword != nullptr) {
+        t.current_operator = f->keyword;
+        t.stop_code = 0;
+      }
+      if (back.executed >= look_from) {  // the policy asks first (or step mode is on)
+        chain->at = to == f->next && f->past != 0 && passes_line_ends ? f->past : to;
+        chain->prev = f;
+        return to;
+      }
+      // Step mode is off (look_from would be 0): line ends are passed.
+      std::uint32_t at = to == f->next && f->past != 0 ? f->past : to;
+      zu_form *g;
+      for (;;) {
+        if (f->link_at == at && f->link_epoch == epoch) {
+          g = f->link;
+        } else {  // as run_forms finds and links it
+          if ((g = t.forms.find(at)) == nullptr) break;
+          f->link = g;
+          f->link_at = at;
+          f->link_epoch = epoch;
+        }
+        if (g->ready != now) break;
+        if (g->kind != zu_form::LINE_END) {
+          // A form begins with an empty stack; `pieces` and `out` are
+          // left empty by the operations that use them.
+          back.form = g;
+          form = g;
+          o = g->ops();
+          top = stack;
+          goto chained;
+        }
+        if (g->runs < 2) ++g->runs;
+        f = g;
+        at = g->next;
+      }
+      chain->at = at;
+      chain->prev = f;
+      return to;
+    }
+  chained:;
+#if ZU_THREADED
+    DISPATCH();
+#endif
   }
-  return form.next;
 }
+
+}  // namespace
+
+std::uint32_t run_form(const zu_form &form, zu_tarvo &t) { return run_machine(&form, t, nullptr); }
+
+std::uint32_t run_chain(zu_chain &chain, zu_tarvo &t) { return run_machine(chain.form, t, &chain); }
+
+#if ZU_THREADED
+#pragma GCC diagnostic pop
+#endif
+#undef CASE
+#undef DISPATCH
+#undef NEXT_OP
+#undef ZU_THREADED
 
 }  // namespace zu

@@ -55,8 +55,48 @@ enum zu_opcode : unsigned char {
   OP_PRINT_TEXT,    // writes a literal's v.to[1] characters at text offset v.to[0]
   OP_PRINT_TAB,     // the tab a comma writes
   OP_PRINT_END,     // the line end and the flush of a PRINT not left open
-  // Reach (text_form.cpp): strings in IF and PRINT, and the compare-and-jump.
-  // A text operand is an operation of its own that only carries data.
+
+  // What the fusing pass (interp/form_fuse.h) makes of the
+  // operations above once a statement is compiled. Kinds are those the
+  // compiler found (a scalar of another kind refuses, as OP_SCALAR does).
+  // A fused operation keeps the operations it took in over its own slot
+  // and the ones after it, and reads its operands from them.
+  OP_END,           // the end of every form: reading goes on at the form's next
+  OP_INT_SCALAR,    // OP_SCALAR of an integer scalar
+  OP_FLOAT_SCALAR,  // OP_SCALAR of a float scalar
+  OP_INT_ADD,       // OP_ARITH of two integers, one per arith_op
+  OP_INT_SUB,
+  OP_INT_MUL,
+  OP_INT_DIV,
+  OP_INT_ADD_K,  // OP_ARITH_NUMBER of two integers (a divisor is never 0)
+  OP_INT_SUB_K,
+  OP_INT_MUL_K,
+  OP_INT_DIV_K,
+  OP_INT_ARITH_S,  // OP_ARITH_SCALAR of two integers
+  OP_FLOAT_ADD,    // OP_ARITH giving a float, one per arith_op
+  OP_FLOAT_SUB,
+  OP_FLOAT_MUL,
+  OP_FLOAT_DIV,
+  OP_FLOAT_ADD_K,  // OP_ARITH_NUMBER giving a float, the number a float (never 0 for /)
+  OP_FLOAT_SUB_K,
+  OP_FLOAT_MUL_K,
+  OP_FLOAT_DIV_K,
+  OP_FLOAT_ARITH_S,  // OP_ARITH_SCALAR giving a float
+  OP_INT_STORE,      // OP_STORE_SCALAR of an integer
+  OP_FLOAT_STORE,    // OP_STORE_SCALAR of a float
+  // Fused: OP_INT_SCALAR Y, then the next slot's integer operation (and a store).
+  OP_INT_PUSH_SK,     // pushes Y op k (2 slots)
+  OP_INT_PUSH_SS,     // pushes Y op Z (2 slots)
+  OP_INT_SET_SK,      // X = Y op k, X% = X% + 1 among them (3 slots)
+  OP_INT_SET_SS,      // X = Y op Z (3 slots)
+  OP_ELEMENT_S,       // pushes A(I) for an integer scalar I (2 slots)
+  OP_SELECT_S,        // selects A(I) for an integer scalar I (2 slots)
+  OP_ELEMENT_SET_SK,  // A(I) = k (4 slots)
+  OP_FLOAT_PUSH_SK,   // pushes Y op k for a float scalar Y, k a float (OP_FLOAT_*_K's) (2 slots)
+  kThreadedOpcodes,   // not an operation: run_form threads the codes below it
+  // Strings in IF and PRINT and the compare-and-jump (text_form.cpp), FOR
+  // entered again (for_form.cpp): run by the switch. A text operand is an operation of its own that
+  // only carries data.
   OP_TEXT_OPERAND,  // a text operand (zu_text_operand) read by the operation before it
   OP_IF_TEXT,       // the text operands in the next two ops compared by relation `n`, as OP_IF
   OP_IF_SCALAR,     // numeric scalar v.scalar (kind `n`) compared with the OP_SCALAR or
@@ -176,6 +216,31 @@ inline constexpr std::uint32_t kRefused = UINT32_MAX;
 // alike: the run loop reads it from its offset).
 std::uint32_t run_form(const zu_form &form, zu_tarvo &t);
 
+// What run_forms lets the machine do on its own: after `form` has run,
+// count it as run_forms counts a form it ran, and go on with the form
+// after it while run_forms would do no more than run it: fewer than
+// `look_from` statements have run (0: the policy is asked before every
+// statement, or step mode is on), the link to it holds or the table has
+// it, and it is ready at the stamp; line ends on the way are passed.
+struct zu_chain {
+  zu_form *form;            // the form to run; at the end, the last one entered
+  zu_form *prev;            // the last form run or passed (null: none yet)
+  std::uint32_t at;         // where the run goes on after `prev`
+  std::uint32_t epoch;      // the cache's epoch, at which links hold
+  std::uint64_t now;        // the instance's stamp
+  std::uint64_t look_from;  // the count of statements at which the policy is asked
+  std::uint64_t executed;   // statements run, the budget's count (each from a form)
+  bool stepping;            // step mode: every line end stops
+};
+
+// Runs `chain.form` and the forms after it as zu_chain says. Returns
+// kRefused where `chain.form` refused (the forms before it are counted),
+// else what the last form run returned, with `chain.at` and `chain.prev`
+// where the run goes on; `chain.at` is left as it was where the last form
+// (`chain.form`) ended without the machine counting it, for the caller to
+// count.
+std::uint32_t run_chain(zu_chain &chain, zu_tarvo &t);
+
 // The operations of a form as a compiler makes them, with the height of the
 // number stack checked as they come.
 class zu_formbuilder {
@@ -193,6 +258,16 @@ class zu_formbuilder {
     }
     std::memcpy(static_cast<void *>(storage_ + count_++ * sizeof(zu_op)), &op, sizeof(zu_op));
     return true;
+  }
+  // The operations, for the fusing pass to rewrite in place.
+  zu_op *edit_ops() { return reinterpret_cast<zu_op *>(storage_); }
+  // Ends the operations with OP_END (one slot is kept for it beyond
+  // kMaxOps), at the offset `at`.
+  void seal(std::uint32_t at) {
+    zu_op end;
+    end.code = OP_END;
+    end.at = at;
+    std::memcpy(static_cast<void *>(storage_ + count_++ * sizeof(zu_op)), &end, sizeof(zu_op));
   }
   // The last operation, taken off (its number with it); count() > 0.
   zu_op take_last() {
@@ -236,7 +311,7 @@ class zu_formbuilder {
 
  private:
   // Left uninitialised: a builder is made for every compile.
-  alignas(zu_op) unsigned char storage_[kMaxOps * sizeof(zu_op)];
+  alignas(zu_op) unsigned char storage_[(kMaxOps + 1) * sizeof(zu_op)];
   unsigned count_ = 0;
   std::uint32_t ints_ = 0;  // bit h: the number at height h + 1 is an integer
   int height_ = 0;

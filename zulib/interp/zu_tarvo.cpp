@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interp/builtins.h"
+#include "interp/form_fuse.h"
 #include "interp/statements.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
@@ -310,6 +311,7 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
   }
   // A compiler only reads: the stamp it compiled at still stands.
   if (stamp() != stamp_then) b.fail();
+  if (!b.failed() && kind == zu_form::STATEMENT) fuse_form(b, b.next);
   zu_form *f = forms.keep(at, b, kind, keyword, stamp_then, meter.limit);
   if (f == nullptr) {
     ++forms.counters.refused[REFUSED_ROOM];
@@ -331,8 +333,6 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   // only reads. So the stamp, what the stop policy watches, step mode and
   // the room for nesting stay as they are for the whole of this call.
   const std::uint64_t now = stamp();
-  // With no mark watched, the policy's test before a statement is the
-  // budget's one compare (the count of none is never reached).
   const std::uint64_t spent = budget_end_;
   const bool marks = (watch & WATCH_MARKS) != 0;
   // Where no keyword break is set, only a line's bit can make a mark stop:
@@ -347,36 +347,62 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   const bool after = (watch & WATCH_AFTER) != 0;
   const int depth_room = kMaxExpressionDepth - expression_depth;
   const bool stepping = step_mode == 1;
+  // The policy's one compare before a statement: with no mark watched, no
+  // step mode and the run not nested in an expression (a form's depth is
+  // then always within room), the count that spends the budget (none:
+  // never reached); else every statement asks the whole policy, and the
+  // machine returns here after each form.
+  const std::uint64_t look_from = marks || stepping || depth_room < kMaxExpressionDepth ? 0 : spent;
+  // The machine's chain: the statements and forms run, kept out of the
+  // instance and given back however the call ends (a form's write may
+  // raise), the stamp, and where the run is.
+  // Every statement counted here ran from a form.
+  struct tally_t {
+    zu_chain c;
+    std::uint64_t &executed_out;
+    std::uint64_t &runs_out;
+    std::uint64_t executed_before;
+    ~tally_t() {
+      runs_out += c.executed - executed_before;
+      executed_out = c.executed;
+    }
+  } tally{{}, executed, forms.counters.runs, executed};
+  zu_chain &c = tally.c;
+  c.executed = executed;
+  c.now = now;
+  c.look_from = look_from;
+  c.stepping = stepping;
   std::uint32_t at = where;
   fresh_ = false;
   bool moved = false;  // whether the lexer still holds the lexeme at `at`
-  // The form run last. Forms are freed only where one is compiled or
-  // emptied, and those places forget it, so it is alive while it is set.
-  zu_form *prev = nullptr;
+  // The form run last, or `none`, whose link is never valid (epoch 0).
+  // Forms are freed only where one is compiled or emptied, and those
+  // places forget it, so it is alive while it is set.
+  zu_form none;
+  none.link_epoch = 0;
+  zu_form *prev = &none;
   auto read = [&](form_outcome how) {
     where = at;
     return how == READ_CURRENT && moved ? READ_AT : how;
   };
   for (;;) {
     zu_form *f;
-    if (prev != nullptr && prev->link_at == at && prev->link_epoch == forms.epoch()) {
+    if (prev->link_at == at && prev->link_epoch == forms.epoch()) {
       f = prev->link;
     } else if ((f = forms.find(at)) != nullptr) {
-      if (prev != nullptr) {
-        prev->link = f;
-        prev->link_at = at;
-        prev->link_epoch = forms.epoch();
-      }
+      prev->link = f;
+      prev->link_at = at;
+      prev->link_epoch = forms.epoch();
     } else {
       if (!forms.ran_before(at)) {
         fresh_ = true;
         return read(READ_CURRENT);
       }
       moved = true;
-      prev = nullptr;
+      prev = &none;
       if ((f = compile(at, nullptr)) == nullptr) return read(READ_AT);
     }
-    if (f->ready != now) {
+    if (f->ready != now) {  // READY at this stamp, else not
       if (f->state == zu_form::READY) {
         // Compiled for names, labels or loops that have changed since. A
         // form that ran at most once meanwhile was a wasted compile; a
@@ -390,11 +416,10 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       if (f->wasted >= 2 || (f->state == zu_form::NONE && f->stamp == now))
         return read(READ_CURRENT);
       moved = true;
-      prev = nullptr;
+      prev = &none;
       if (f->state == zu_form::NONE && f->wasted < 255) ++f->wasted;
       if ((f = compile(at, f)) == nullptr || f->state != zu_form::READY) return read(READ_AT);
     }
-    if (f->state != zu_form::READY) return read(READ_CURRENT);
     if (f->kind == zu_form::LINE_END) {
       if (stepping) {
         ++forms.counters.refused[REFUSED_STOP];
@@ -410,25 +435,48 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     }
     zu_operator *op = f->keyword;
     // A stop the policy would make is made by reading, which asks again.
-    if (executed == spent ||
-        (marks &&
-         (keywords ||
-          (at - marks_from <= marks_span && line_break_at(at, line_bits, line_bits_size))) &&
-         stop_at_mark(at, op, line_bits, line_bits_size) != 0) ||
-        f->depth > depth_room) {
+    if (c.executed >= look_from && (c.executed == spent ||
+                                    (marks &&
+                                     (keywords || (at - marks_from <= marks_span &&
+                                                   line_break_at(at, line_bits, line_bits_size))) &&
+                                     stop_at_mark(at, op, line_bits, line_bits_size) != 0) ||
+                                    f->depth > depth_room)) {
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
     }
-    std::uint32_t to = run_form(*f, *this);
+    std::uint32_t to;
+    if (!after) {
+      // Nothing looks after a statement: the machine runs this form and
+      // those after it while nothing needs looking at, counting them.
+      c.form = f;
+      c.epoch = forms.epoch();
+      c.at = kRefused;  // where the machine counted its last form itself
+      to = run_chain(c, *this);
+      if (c.form != f) moved = true;
+      f = c.form;
+      op = f->keyword;
+      if (to != kRefused && c.at != kRefused) {
+        moved = true;
+        at = c.at;
+        prev = c.prev;
+        continue;
+      }
+      // Refused, or ended by an operation that returns its offset itself
+      // (not through the machine's count): counted here as a form run alone.
+      at = f->at;
+    } else {
+      to = run_form(*f, *this);
+    }
     if (to == kRefused) {
       ++forms.counters.refused[REFUSED_STEP];
       if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
       return read(READ_CURRENT);
     }
-    f->refusals = 0;
-    if (f->runs < 2) ++f->runs;
-    ++forms.counters.runs;
-    ++executed;
+    if (f->runs < 2 || f->refusals != 0) {  // the first runs, or after a refusal
+      f->refusals = 0;
+      if (f->runs < 2) ++f->runs;
+    }
+    ++c.executed;
     at = to;
     moved = true;
     prev = f;
