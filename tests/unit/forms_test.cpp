@@ -331,10 +331,13 @@ TEST(Forms, CompareAndJumpIsOneOperation) {
   ASSERT_EQ(host.run(), 1);  // the label keeps the forms
   const zu::zu_form *f = interp(host).forms.find(static_cast<std::uint32_t>(program.find("IF")));
   ASSERT_NE(f, nullptr);
-  ASSERT_EQ(f->count, 3u);
+  // The compare and its two data slots, then the end every form has; the
+  // fusing pass leaves the right operand's slot as the compare reads it.
+  ASSERT_EQ(f->count, 4u);
   EXPECT_EQ(f->ops()[0].code, zu::OP_IF_SCALAR);
   EXPECT_EQ(f->ops()[1].code, zu::OP_SCALAR);
   EXPECT_EQ(f->ops()[2].code, zu::OP_IF);
+  EXPECT_EQ(f->ops()[3].code, zu::OP_END);
   EXPECT_GE(counters(host).runs, 98u * 3u);
 }
 
