@@ -123,6 +123,7 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   }
   slot = f;
   bytes_ += need - freed;
+  if (bytes_ > peak_) peak_ = bytes_;
   return f;
 }
 

@@ -78,6 +78,8 @@ class zu_forms {
   std::uint32_t epoch() const { return epoch_; }
 
   std::uint64_t bytes() const { return bytes_; }
+  // The most bytes held at once since the instance was made.
+  std::uint64_t peak_bytes() const { return peak_; }
   std::size_t forms() const { return count_; }
   zu_form_counters counters;
 
@@ -95,6 +97,7 @@ class zu_forms {
   std::size_t count_ = 0;
   std::size_t seen_words_ = 0;
   std::uint64_t bytes_ = 0;
+  std::uint64_t peak_ = 0;
   std::uint32_t epoch_ = 1;
 };
 
