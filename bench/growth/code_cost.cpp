@@ -33,7 +33,8 @@ std::string in_loop(const std::string &body, long passes, const char *setup = ""
 }
 
 std::string program(const char *what, long n, long passes) {
-  if (std::strcmp(what, "mixed") == 0) return in_loop(growth::mixed(n), passes, growth::mixed_setup());
+  if (std::strcmp(what, "mixed") == 0)
+    return in_loop(growth::mixed(n), passes, growth::mixed_setup());
   if (std::strcmp(what, "incr") == 0) return in_loop(growth::increments(n), passes);
   if (std::strcmp(what, "long") == 0) return in_loop(growth::long_line(n), passes);
   return {};
@@ -49,13 +50,14 @@ int run_one(const std::string &text, bool read) {
   int stop = 0;
   while (rc == 0 && stop != 1 && stop != 2) rc = zudll_run(h, &stop);
   const zu::zu_forms &f = interp(h).forms;
-  std::printf("text %zu bytes, code peak %llu bytes (%.2f per byte of text), %llu compiled, "
-              "%llu runs from code, %llu drops, rc %d stop %d\n",
-              text.size(), static_cast<unsigned long long>(f.peak_bytes()),
-              static_cast<double>(f.peak_bytes()) / static_cast<double>(text.size()),
-              static_cast<unsigned long long>(f.counters.compiled),
-              static_cast<unsigned long long>(f.counters.runs),
-              static_cast<unsigned long long>(f.counters.drops), rc, stop);
+  std::printf(
+      "text %zu bytes, code peak %llu bytes (%.2f per byte of text), %llu compiled, "
+      "%llu runs from code, %llu drops, rc %d stop %d\n",
+      text.size(), static_cast<unsigned long long>(f.peak_bytes()),
+      static_cast<double>(f.peak_bytes()) / static_cast<double>(text.size()),
+      static_cast<unsigned long long>(f.counters.compiled),
+      static_cast<unsigned long long>(f.counters.runs),
+      static_cast<unsigned long long>(f.counters.drops), rc, stop);
   int deleted = 0;
   zudll_delete(h, &deleted);
   return rc;

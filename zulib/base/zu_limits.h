@@ -58,6 +58,12 @@ inline constexpr std::uint64_t kCodeBytesPerTextByte = 4;
 inline constexpr std::uint64_t kCodeFloorBytes = 64 * 1024;
 // Under a memory limit the code takes at most this fraction of it (one
 // part in kCodeShareOfLimit), beside the program's data that the limit bounds.
-inline constexpr std::uint64_t kCodeShareOfLimit = 8;
+inline constexpr std::uint64_t kCodeShareOfLimit = 16;
+// Under a memory limit the program's text counts against the data's room
+// beyond its free part: kTextFreeBytes, or one part in kTextShareOfLimit
+// of the limit when that is more. So a limit of L holds the data, the text
+// and the code in L + L / 32 + L / 16 (70 MB for 64 MB).
+inline constexpr std::uint64_t kTextFreeBytes = 64 * 1024;
+inline constexpr std::uint64_t kTextShareOfLimit = 32;
 
 }  // namespace zu

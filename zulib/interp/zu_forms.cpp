@@ -139,8 +139,9 @@ std::uint32_t &zu_forms::slot_for(std::uint32_t at) {
 std::uint32_t zu_forms::place(std::size_t bytes, std::uint64_t room) {
   if (chunk_count_ == 0 || chunks_[chunk_count_ - 1].size - used_ < bytes) {
     if (chunk_count_ == kMaxChunks) return 0;
-    std::size_t size =
-        chunk_count_ == 0 ? kFirstChunk : std::min(2 * std::size_t{chunks_[chunk_count_ - 1].size}, kLargestChunk);
+    std::size_t size = chunk_count_ == 0 ? kFirstChunk
+                                         : std::min(2 * std::size_t{chunks_[chunk_count_ - 1].size},
+                                                    kLargestChunk);
     // No bigger than what is left of the allowance, no smaller than the form.
     if (bytes_ < room) size = std::min<std::uint64_t>(size, room - bytes_);
     size = std::max(size, bytes);
@@ -163,7 +164,8 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   zu_form *old = find(at);
   unsigned char wasted = old != nullptr ? old->wasted : 0;
   if (old == nullptr && 2 * (count_ + 1) > (slots_ == nullptr ? 0 : mask_ + 1)) {
-    std::uint64_t more = (slots_ == nullptr ? kFirstSlots : 2 * (mask_ + 1)) * sizeof(std::uint32_t);
+    std::uint64_t more =
+        (slots_ == nullptr ? kFirstSlots : 2 * (mask_ + 1)) * sizeof(std::uint32_t);
     if (bytes_ + more > room) {
       full_ = true;  // no form is made until the code is dropped
       return nullptr;

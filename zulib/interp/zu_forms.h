@@ -97,6 +97,8 @@ class zu_forms {
   // The allowance for the present text under memory limit `limit`.
   std::uint64_t allowance(std::uint64_t limit) const;
   std::size_t forms() const { return count_; }
+  // The bytes of the bits of the statements seen once.
+  std::uint64_t seen_bytes() const { return seen_words_ * sizeof(std::uint64_t); }
   zu_form_counters counters;
 
  private:
