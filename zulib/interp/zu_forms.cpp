@@ -78,7 +78,6 @@ void zu_forms::reset(bool on, std::size_t size) {
   seen_.reset(new (std::nothrow) std::uint64_t[seen_words_]());
   if (seen_ == nullptr) return;  // no memory for it: the text is read
   text_size_ = size;
-  count(seen_words_ * sizeof(std::uint64_t));
   on_ = true;
 }
 

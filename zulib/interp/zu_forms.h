@@ -90,15 +90,18 @@ class zu_forms {
   // link holds valid.
   std::uint32_t epoch() const { return epoch_; }
 
-  // The bytes the code holds: chunks, table and seen bits.
+  // The bytes the code holds: its chunks and its table.
   std::uint64_t bytes() const { return bytes_; }
   // The most bytes held at once since the instance was made.
   std::uint64_t peak_bytes() const { return peak_; }
   // The allowance for the present text under memory limit `limit`.
   std::uint64_t allowance(std::uint64_t limit) const;
   std::size_t forms() const { return count_; }
-  // The bytes of the bits of the statements seen once.
-  std::uint64_t seen_bytes() const { return seen_words_ * sizeof(std::uint64_t); }
+  // The bytes of the bits of the statements seen once for a text of `size`
+  // bytes: counted with the text, not in bytes().
+  static std::uint64_t seen_bytes_for(std::size_t size) {
+    return (std::uint64_t{size} / 64 + 1) * sizeof(std::uint64_t);
+  }
   zu_form_counters counters;
 
  private:

@@ -159,8 +159,9 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
     end_flag = 0;
     // Offsets key the forms: a text in memory only.
     forms.reset(caching && program_lexer.in_memory(), program_lexer.text_size());
-    // The bits that mark the statements seen once are held for the text.
-    meter.text += forms.seen_bytes();
+    // The bits that mark the statements seen once are held for the text;
+    // they count in both ways of running, so that an 83 comes alike.
+    meter.text += zu_forms::seen_bytes_for(program_lexer.text_size());
   } catch (...) {
     // A program scanned only in part is not run: the instance behaves as
     // if nothing were loaded until the next load succeeds.
