@@ -71,4 +71,40 @@ inline std::string for_records_unbounded(long n) {
   return s;
 }
 
+// What the mixed lines use, set once before them.
+inline const char *mixed_setup() { return "DIM D%(4)\nA% = 0\nB = 0\nC% = 0\n"; }
+
+// n lines of mixed statements: assignments of integers, floats and strings,
+// an element, IF, built-ins, REM, LET.
+inline std::string mixed(long n) {
+  static const char *const kLines[] = {
+      "A% = A% + 1\n",
+      "B = B * 0.5 + A%\n",
+      "IF A% > 3 THEN C% = C% + 1\n",
+      "S$ = \"text\"\n",
+      "D%(A% - A% / 4 * 4 + 1) = A% * 2 + 1\n",
+      "E = SQR(ABS(B)) + D%(1)\n",
+      "REM a comment\n",
+      "LET F% = (A% + C%) * 3 - 7\n",
+  };
+  std::string s;
+  for (long i = 0; i < n; ++i) s += kLines[i % 8];
+  return s;
+}
+
+// n lines of X% = X% + 1.
+inline std::string increments(long n) {
+  std::string s;
+  for (long i = 0; i < n; ++i) s += "X% = X% + 1\n";
+  return s;
+}
+
+// One line X% = X% + 1+1+... of about n bytes.
+inline std::string long_line(long n) {
+  std::string s = "X% = X% + 1";
+  while (static_cast<long>(s.size()) < n) s += "+1";
+  s += "\n";
+  return s;
+}
+
 }  // namespace growth

@@ -129,8 +129,9 @@ TEST(Forms, BreaksBudgetAndStepModeAreHonouredFromForms) {
   EXPECT_GT(counters(budgeted).runs, 0u);
 }
 
-// Under a memory limit the forms have an allowance of their own, as large
-// as the limit, beside the program's data; past it statements are read.
+// Under a memory limit the code has an allowance of its own, a share of
+// the limit, beside the program's data; past it the code is dropped and
+// statements are read until they are compiled again.
 TEST(Forms, AllowanceBoundsTheFormsUnderAMemoryLimit) {
   std::string program = "FOR I% = 1 TO 3\n";
   for (int i = 0; i < 400; ++i) program += "X% = X% + " + std::to_string(i) + "\n";

@@ -2,6 +2,8 @@
 // each bounds what a program or a host can make the library hold or do.
 #pragma once
 
+#include <cstdint>
+
 namespace zu {
 
 // A call takes at most 63 arguments; the 64th raises 41.
@@ -47,5 +49,21 @@ inline constexpr unsigned kMaxHeldLine = 65536;
 // The console input function of zudll_setinfn is asked for at most this
 // many bytes at a time: one typed line as a rule, a longer one in pieces.
 inline constexpr int kInputPiece = 4096;
+
+// The compiled code of a program (its forms, their table and the bits of
+// the statements seen once) may hold this many bytes per byte of the
+// program's text, and at least kCodeFloorBytes; a form that would pass it
+// drops all the code, which is made again as statements run again.
+inline constexpr std::uint64_t kCodeBytesPerTextByte = 4;
+inline constexpr std::uint64_t kCodeFloorBytes = 64 * 1024;
+// Under a memory limit the code takes at most this fraction of it (one
+// part in kCodeShareOfLimit), beside the program's data that the limit bounds.
+inline constexpr std::uint64_t kCodeShareOfLimit = 16;
+// Under a memory limit the program's text counts against the data's room
+// beyond its free part: kTextFreeBytes, or one part in kTextShareOfLimit
+// of the limit when that is more. So a limit of L holds the data, the text
+// and the code in L + L / 32 + L / 16 (70 MB for 64 MB).
+inline constexpr std::uint64_t kTextFreeBytes = 64 * 1024;
+inline constexpr std::uint64_t kTextShareOfLimit = 32;
 
 }  // namespace zu

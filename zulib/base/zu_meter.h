@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/zu_err.h"
+#include "base/zu_limits.h"
 
 namespace zu {
 
@@ -20,13 +21,25 @@ class zu_meter {
   // Counts `bytes` more; raises 83 and counts nothing when they would pass
   // the limit. A limit lowered below what is held refuses all growth.
   void charge(std::uint64_t bytes) {
-    if (limit != 0 && (used > limit || bytes > limit - used)) raise(E_MEMORY_LIMIT);
+    if (limit != 0) {
+      std::uint64_t r = room();
+      if (used > r || bytes > r - used) raise(E_MEMORY_LIMIT);
+    }
     used += bytes;
+  }
+  // What the data may hold under the limit (not 0): the limit, less the
+  // program's text beyond its free part.
+  std::uint64_t room() const {
+    std::uint64_t free = limit / kTextShareOfLimit;
+    if (free < kTextFreeBytes) free = kTextFreeBytes;
+    if (text <= free) return limit;
+    return text - free < limit ? limit - (text - free) : 0;
   }
   void credit(std::uint64_t bytes) noexcept { used -= bytes; }
 
   std::uint64_t limit = 0;  // 0: none
   std::uint64_t used = 0;
+  std::uint64_t text = 0;  // the bytes of the program's text the instance holds
 
   // The account that values made now belong to: that of the instance whose
   // run or host call is in progress; null outside any (nothing is counted).

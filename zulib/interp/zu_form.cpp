@@ -30,7 +30,7 @@ void store(zu_var *target, const zu_number &n) {
 // Whether the active memory account could take `bytes` more now.
 bool room_for(std::uint64_t bytes) {
   zu_meter *m = zu_meter::active();
-  return m == nullptr || m->limit == 0 || (m->used <= m->limit && bytes <= m->limit - m->used);
+  return m == nullptr || m->limit == 0 || (m->used <= m->room() && bytes <= m->room() - m->used);
 }
 
 // An OP_ARITH operation: integers by the integer rule without looking at

@@ -138,48 +138,54 @@ struct zu_op {
 };
 static_assert(sizeof(zu_op) == 16, "an operation is 16 bytes");
 
-// A statement's form, keyed by the statement's offset in the text. It is
-// valid while the instance's stamp equals `stamp`: the names, labels and
+// A statement's form, keyed by the statement's offset in the text: this
+// header, then its `count` operations, in the code store (zu_forms). It is
+// valid while the instance's stamp equals `ready`: the names, labels and
 // FOR records its operations point at are then the ones its text denotes.
+// The fields the run loop reads on every statement come first.
 struct zu_form {
   enum kind_t : unsigned char {
     LINE_END,   // a line end and the label after it, passed over
     STATEMENT,  // a statement, run by its operations
   };
   enum state_t : unsigned char {
-    READY,  // valid at `stamp`
+    READY,  // valid at the stamp it was compiled at
     STALE,  // the stamp moved; compiled again when the statement runs again
     NONE,   // no form at `stamp` (the text has none, or it could not be made)
   };
-  std::uint64_t stamp = 0;
-  // `stamp` while READY, else a stamp never reached: the run loop's one
+  // The stamp while READY, else a stamp never reached: the run loop's one
   // test of whether the form runs.
   std::uint64_t ready = UINT64_MAX;
+  // The form that ran after this one, found at `link_at`, so that a loop
+  // goes from form to form without the table; valid while the store's
+  // epoch is `link_epoch` (no form has been replaced or dropped since).
+  zu_form *link = nullptr;
   zu_operator *keyword = nullptr;  // the statement's keyword, null for an assignment
   std::uint32_t at = 0;            // the statement's offset
   std::uint32_t next = 0;          // where reading goes on after it
   std::uint32_t past = 0;          // past the line end and label at `next` (0: none there)
-  std::uint32_t runs = 0;          // runs since it was compiled, counted up to 2: a compile
-                                   // that ran at most once was wasted
-  std::uint16_t count = 0;         // operations
+  std::uint32_t link_at = 0;
+  std::uint32_t link_epoch = 0;
+  // The low half of the stamp it was compiled at: a NONE form is not tried
+  // again at the same stamp (a false match only means reading once more).
+  std::uint32_t stamp = 0;
+  std::uint16_t count = 0;  // operations
   kind_t kind = STATEMENT;
   state_t state = READY;
+  unsigned char runs = 0;      // runs since it was compiled, counted up to 2: a compile
+                               // that ran at most once was wasted
   unsigned char wasted = 0;    // compiles that ran at most once before the stamp moved
   unsigned char refusals = 0;  // refusals in a row
   unsigned char depth = 0;     // the nesting reading the statement's expressions reaches
-  // The form that ran after this one, found at `link_at`, so that a loop
-  // goes from form to form without the table; valid while the cache's
-  // epoch is `link_epoch` (no form has been freed since).
-  std::uint32_t link_at = 0;
-  std::uint32_t link_epoch = 0;
-  zu_form *link = nullptr;
   zu_op *ops() { return reinterpret_cast<zu_op *>(this + 1); }
   const zu_op *ops() const { return reinterpret_cast<const zu_op *>(this + 1); }
-  void set_state(state_t s) {
+  // READY at stamp `now`, or another state (which never runs).
+  void set_state(state_t s, std::uint64_t now = UINT64_MAX) {
     state = s;
-    ready = s == READY ? stamp : UINT64_MAX;
+    ready = s == READY ? now : UINT64_MAX;
   }
 };
+static_assert(sizeof(zu_form) == 56, "a form's header is 56 bytes");
 static_assert(sizeof(zu_form) % alignof(zu_op) == 0, "operations follow the header");
 
 // OP_PRINT_TO's flag: the PRINT writes a literal, which reading makes a

@@ -142,6 +142,8 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   begin_error_tracking();
   program_lexer.attach(program);
   forms.release();
+  // The text held in memory counts against a memory limit (zu_meter::room).
+  meter.text = program_lexer.text_size();
   if (program == nullptr) return;
   bool written;
   try {
@@ -158,11 +160,15 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
     end_flag = 0;
     // Offsets key the forms: a text in memory only.
     forms.reset(caching && program_lexer.in_memory(), program_lexer.text_size());
+    // The bits that mark the statements seen once are held for the text;
+    // they count in both ways of running, so that an 83 comes alike.
+    meter.text += zu_forms::seen_bytes_for(program_lexer.text_size());
   } catch (...) {
     // A program scanned only in part is not run: the instance behaves as
     // if nothing were loaded until the next load succeeds.
     note_error_place();
     program_lexer.attach(nullptr);
+    meter.text = 0;
     throw;
   }
   // The program is loaded; a file it closed on the way lost output.
