@@ -2,6 +2,7 @@
 // by the grammar the evaluator reads: three binary levels over the primary.
 #include "interp/evaluator.h"
 #include "interp/form_compiler.h"
+#include "interp/host_call_form.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lex.h"
 #include "symbols/zu_api.h"
@@ -18,6 +19,7 @@ void power(zu_lex &lex, zu_formbuilder &b, int depth);
 // text result (D2STR$) only as the argument of a length (LEN%).
 void call(zu_lex &lex, zu_formbuilder &b, int depth) {
   zu_api &f = *lex.function();
+  if (!f.direct.any()) return compile_host_call(lex, b, depth);
   const zu_direct_forms &d = f.direct;
   zu_op o = op_here(OP_CALL, lex);
   o.v.direct = &d;

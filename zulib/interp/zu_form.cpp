@@ -4,6 +4,7 @@
 
 #include "base/zu_err.h"
 #include "interp/builtins.h"
+#include "interp/host_call_form.h"
 #include "interp/zu_file.h"
 #include "interp/zu_tarvo.h"
 #include "symbols/zu_varbase.h"
@@ -275,6 +276,9 @@ std::uint32_t run_form(const zu_form &form, zu_tarvo &t) {
         target.append(pieces, gathered);
         break;
       }
+      case OP_HOST_CALL:
+      case OP_HOST_ARG:
+      case OP_HOST_END: return run_host_call(form, o, top, selected, t);
     }
   }
   return form.next;

@@ -14,6 +14,7 @@ class zu_varone;
 class zu_vararray;
 class zu_forfor;
 class zu_tarvo;
+class zu_api;
 struct zu_operator;
 struct zu_direct_forms;
 
@@ -53,6 +54,12 @@ enum zu_opcode : unsigned char {
   OP_PRINT_TEXT,    // writes a literal's v.to[1] characters at text offset v.to[0]
   OP_PRINT_TAB,     // the tab a comma writes
   OP_PRINT_END,     // the line end and the flush of a PRINT not left open
+  // Host calls (room h25, host_call_form.cpp): F(args) as a statement, or
+  // as the whole right side of an assignment. The call, then one OP_HOST_ARG
+  // per argument and OP_HOST_END, which only carry data.
+  OP_HOST_CALL,  // calls v.function with the `n` numbers on top as its arguments
+  OP_HOST_ARG,   // an argument's text: v.to[1] characters at offset v.to[0]
+  OP_HOST_END,   // the list's ")" (at), the stream during the call, the depth
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both
@@ -81,6 +88,7 @@ struct zu_op {
     zu_vararray *array;
     zu_forfor *loop;
     const zu_direct_forms *direct;
+    zu_api *function;
     std::uint32_t to[2];
   } v{};
 };

@@ -46,12 +46,17 @@ R invoke(F fn, R none, bool host, zudll_handle handle, zu_host_calls &calls, zu_
   return r;
 }
 
+// Raises the error the callback asked for, if any, with its words.
+void raise_asked(int asked, std::string &text) {
+  if (asked != 0 && !text.empty()) throw zu_host_err(asked, std::move(text));
+  if (asked != 0) raise(asked);
+}
+
 // Raises the error the callback asked for, else stores the result into the
 // empty slot and releases par.
 template <class V, class A>
 void hand_over(int asked, std::string &text, A value, zu_savewrapper &result, zu_par &par) {
-  if (asked != 0 && !text.empty()) throw zu_host_err(asked, std::move(text));
-  if (asked != 0) raise(asked);
+  raise_asked(asked, text);
   if (!result.empty()) raise(E_CALL_SLOT);
   result.setptr(new V(value));
   par.release();
@@ -65,6 +70,21 @@ zu_api::zu_api(const char *name) {
   if (name != nullptr)
     while (n < kMaxFunctionName - 1 && name[n] != '\0') ++n;
   set(name, n);
+}
+
+zu_number zu_api::call_number(zudll_handle handle, zu_host_calls &calls, zu_par &par) {
+  int asked;
+  std::string text;
+  zu_number n;
+  if (gives == RESULT_INT) {
+    auto *f = static_cast<zu_apii *>(this);
+    n = int_number(invoke(f->fn, std::int32_t{0}, wants_text, handle, calls, par, asked, text));
+  } else {
+    auto *f = static_cast<zu_apif *>(this);
+    n = float_number(invoke(f->fn, 0.0f, wants_text, handle, calls, par, asked, text));
+  }
+  raise_asked(asked, text);
+  return n;
 }
 
 void zu_apif::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {

@@ -9,6 +9,7 @@
 #include "base/zu_type_name.h"
 #include "symbols/zu_host_calls.h"
 #include "symbols/zu_savewrapper.h"
+#include "values/zu_arith.h"
 #include "values/zu_par.h"
 #include "zulib.h"
 
@@ -43,6 +44,16 @@ class zu_api : public zu_type_name {
   virtual void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
                     zu_savewrapper &result) = 0;
 
+  // The kind of value the callback returns, fixed by the record's class.
+  enum result_kind : unsigned char { RESULT_FLOAT, RESULT_INT, RESULT_TEXT };
+  result_kind gives = RESULT_FLOAT;
+
+  // For a float or integer function: calls it exactly as `call` does (the
+  // same checks, the same error asked for) and gives its result as a
+  // number, leaving par filled for a caller that keeps it for the next
+  // call. Not for RESULT_TEXT.
+  zu_number call_number(zudll_handle handle, zu_host_calls &calls, zu_par &par);
+
   // Whether the callback reads the arguments' texts. The built-ins do not,
   // so their calls skip copying them; a host function always gets them.
   bool wants_text = true;
@@ -63,7 +74,7 @@ class zu_apif : public zu_api {
 
 class zu_apii : public zu_api {
  public:
-  zu_apii(const char *name, zudll_userfun2 f) : zu_api(name), fn(f) {}
+  zu_apii(const char *name, zudll_userfun2 f) : zu_api(name), fn(f) { gives = RESULT_INT; }
   void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
             zu_savewrapper &result) override;
   zudll_userfun2 fn;
@@ -72,7 +83,9 @@ class zu_apii : public zu_api {
 class zu_apic : public zu_api {
  public:
   zu_apic(const char *name, zudll_userfun3 f, bool free_result)
-      : zu_api(name), fn(f), release(free_result) {}
+      : zu_api(name), fn(f), release(free_result) {
+    gives = RESULT_TEXT;
+  }
   void call(zudll_handle handle, zu_host_calls &calls, zu_par &par,
             zu_savewrapper &result) override;
   zudll_userfun3 fn;
