@@ -14,7 +14,9 @@ N1, N2 = 200, 1200
 CASES = ["create_delete", "load10", "run_empty", "read_int",
          "read_int_looked_up", "write_int",
          "read_element", "write_element", "read_element_text", "gosub",
-         "budget_slice"]
+         "budget_slice", "host_call_loop"]
+# Cases whose one call is a run of many: (calls per run, N1, N2 runs).
+LOOPS = {"host_call_loop": (1000, 5, 25)}
 
 
 def collected(exe, case, n):
@@ -29,10 +31,11 @@ def collected(exe, case, n):
 
 
 def per_call(exe, case):
-    a, b = collected(exe, case, N1), collected(exe, case, N2)
+    calls, n1, n2 = LOOPS.get(case.split("/")[1], (1, N1, N2))
+    a, b = collected(exe, case, n1), collected(exe, case, n2)
     if a is None or b is None:
         return None
-    return (b - a) / (N2 - N1)
+    return (b - a) / (n2 - n1) / calls
 
 
 def main():

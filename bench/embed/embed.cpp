@@ -168,6 +168,34 @@ struct tarvo_budget_slice : tarvo_instance {
   }
 };
 
+// A program loop calling a host function that adds its argument to a sum
+// the host keeps: one op is one run of kLoopCalls passes.
+constexpr int kLoopCalls = 1000;
+long long host_sum = 0;
+int host_add(zudll_handle, const char *, const int *, const int *, const int *, const float *,
+             const int *pari, const char *) {
+  host_sum += pari[0];
+  return 0;
+}
+
+struct tarvo_host_call_loop : tarvo_instance {
+  // The loop is a subroutine, so that every run finds it (and its forms)
+  // where the last one left them.
+  std::string text = "REM host calls\nGOTO 900\n100 FOR I% = 1 TO " + std::to_string(kLoopCalls) +
+                     "\nADD%(I%)\nNEXT I%\nRETURN\n900 REM the end\n";
+  tarvo_host_call_loop() {
+    int replaced = 0;
+    zudll_setfun2(h, "ADD%", host_add, &replaced);
+    check(zudll_load1(h, text.c_str(), 0, 1) == 0, "zudll_load1");
+    int stop = 0;
+    check(zudll_run(h, &stop) == 0 && stop == 1, "zudll_run");
+  }
+  bool op() {
+    int stop = 0;
+    return zudll_gosub(h, "100", &stop) == 0 && stop == 9;
+  }
+};
+
 // ---- Lua 5.4 -----------------------------------------------------------
 
 #if TARVO_EMBED_LUA
@@ -279,6 +307,26 @@ struct lua_budget_slice : lua_instance {
   }
   lua_State *co = nullptr;
 };
+
+// The same loop in Lua, calling a C function that adds its argument.
+int lua_add(lua_State *L) {
+  host_sum += lua_tointegerx(L, 1, nullptr);
+  lua_pushinteger(L, 0);
+  return 1;
+}
+
+struct lua_host_call_loop : lua_instance {
+  lua_host_call_loop() {
+    lua_register(L, "add", lua_add);
+    std::string loop = "for i = 1, " + std::to_string(kLoopCalls) + " do add(i) end";
+    check(luaL_loadstring(L, loop.c_str()) == LUA_OK, "luaL_loadstring");
+    lua_setglobal(L, "loop");
+  }
+  bool op() {
+    lua_getglobal(L, "loop");
+    return lua_pcall(L, 0, 0, 0) == LUA_OK;
+  }
+};
 #endif
 
 // ---- Running the cases -------------------------------------------------
@@ -319,6 +367,7 @@ const embed_case kCases[] = {
     EMBED_CASE(tarvo, read_element_text),
     EMBED_CASE(tarvo, gosub),
     EMBED_CASE(tarvo, budget_slice),
+    EMBED_CASE(tarvo, host_call_loop),
 #if TARVO_EMBED_LUA
     EMBED_CASE(lua, create_delete),
     EMBED_CASE(lua, load10),
@@ -329,6 +378,7 @@ const embed_case kCases[] = {
     EMBED_CASE(lua, write_element),
     EMBED_CASE(lua, gosub),
     EMBED_CASE(lua, budget_slice),
+    EMBED_CASE(lua, host_call_loop),
 #endif
 };
 

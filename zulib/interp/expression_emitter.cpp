@@ -4,6 +4,7 @@
 #include "interp/evaluator.h"
 #include "interp/expression_grammar.h"
 #include "interp/form_compiler.h"
+#include "interp/host_call_form.h"
 #include "interp/zu_tarvo.h"
 #include "lex/zu_lex.h"
 #include "symbols/zu_api.h"
@@ -151,8 +152,13 @@ struct expression_emitter {
     }
     return true;
   }
+  // A host function (or a built-in without a direct form): its call's
+  // operations, which a form keeps only as a statement or the whole right
+  // side of an assignment (host_calls_fit).
+  void call_listed(zu_lex &lex, const zu_api &, const zu_op &, value &) {
+    compile_host_call(lex, b, depth);
+  }
   // An argument list the built-in's direct form does not take: no form.
-  void call_listed(const zu_lex &, const zu_api &, const zu_op &, value &) { b.fail(); }
   void call_rest(const zu_lex &, const zu_api &, const zu_op &, zu_pos, value *, value &) {
     b.fail();
   }

@@ -7,6 +7,7 @@
 #include "base/zu_err.h"
 #include "interp/builtins.h"
 #include "interp/for_form.h"
+#include "interp/host_call_form.h"
 #include "interp/text_form.h"
 #include "interp/zu_file.h"
 #include "interp/zu_forms.h"
@@ -647,6 +648,9 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       case OP_PRINT_CHECK:
         if (!run_print_check(*form, o, stack, t)) return kRefused;
         break;
+      case OP_HOST_CALL:
+      case OP_HOST_ARG:
+      case OP_HOST_END: return run_host_call(*form, o, top, selected, t);
       default: return kRefused;  // a code no form holds
     }
     ++o;

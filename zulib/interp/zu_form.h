@@ -16,6 +16,7 @@ class zu_varone;
 class zu_vararray;
 class zu_forfor;
 class zu_tarvo;
+class zu_api;
 struct zu_operator;
 struct zu_direct_forms;
 
@@ -105,6 +106,12 @@ enum zu_opcode : unsigned char {
   OP_PRINT_CHECK,   // before a PRINT's first write: every text operand after it can be written
   OP_FOR,           // a FOR entered again (for_form.cpp): counter v.scalar, the start, the
                     // limit and with `n` 1 the step on the stack; the record is the next op's
+  // Host calls (host_call_form.cpp): F(args) as a statement, or
+  // as the whole right side of an assignment. The call, then one OP_HOST_ARG
+  // per argument and OP_HOST_END, which only carry data.
+  OP_HOST_CALL,  // calls v.function with the `n` numbers on top as its arguments
+  OP_HOST_ARG,   // an argument's text: v.to[1] characters at offset v.to[0]
+  OP_HOST_END,   // the list's ")" (at), the stream during the call, the depth
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both
@@ -133,6 +140,7 @@ struct zu_op {
     zu_vararray *array;
     zu_forfor *loop;
     const zu_direct_forms *direct;
+    zu_api *function;
     std::uint32_t to[2];
   } v{};
 };

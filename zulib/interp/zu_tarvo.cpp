@@ -6,6 +6,7 @@
 
 #include "interp/builtins.h"
 #include "interp/form_fuse.h"
+#include "interp/host_call_form.h"
 #include "interp/statements.h"
 #include "symbols/zu_api.h"
 #include "symbols/zu_varbase.h"
@@ -294,6 +295,8 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
       else c(lex, b);
     } else if (k == LK_SCALAR || k == LK_ARRAY) {
       compile_assignment(lex, b);
+    } else if (k == LK_FUNC) {
+      compile_call_statement(lex, b);
     } else {
       b.fail();
     }
@@ -317,6 +320,7 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
   }
   // A compiler only reads: the stamp it compiled at still stands.
   if (stamp() != stamp_then) b.fail();
+  if (!b.failed() && !host_calls_fit(b)) b.fail();
   if (!b.failed() && kind == zu_form::STATEMENT) fuse_form(b, b.next);
   zu_form *f = forms.keep(at, b, kind, keyword, stamp_then, meter.limit);
   if (f == nullptr) {
@@ -334,31 +338,25 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
 // moved is dropped to be compiled again, and where the run loop itself must
 // look (step mode, a break, the budget) or a form refuses, the text is read.
 zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &executed) {
-  // Forms only read and write values and jump: no form changes a table, a
-  // label or a FOR record, calls the host or enters a call, and compiling
-  // only reads. So the stamp, what the stop policy watches, step mode and
-  // the room for nesting stay as they are for the whole of this call.
-  const std::uint64_t now = stamp();
-  const std::uint64_t spent = budget_end_;
-  const bool marks = (watch & WATCH_MARKS) != 0;
+  // Forms only read and write values and jump, and compiling only reads:
+  // the stamp, what the stop policy watches, step mode and the room for
+  // nesting change only where a form calls the host (kCalledHost), after
+  // which they are taken again (take_policy).
+  std::uint64_t now;
+  std::uint64_t spent;
+  bool marks;
   // Where no keyword break is set, only a line's bit can make a mark stop:
   // it is looked at first, from locals.
-  const bool keywords = (watch & WATCH_KEYWORDS) != 0;
-  const std::uint8_t *line_bits = line_bits_.data();
-  const std::uint32_t line_bits_size = line_bits_size_;
+  bool keywords;
+  const std::uint8_t *line_bits;
+  std::uint32_t line_bits_size;
   // The offsets from the first line breakpoint to the last: outside them
   // (a loop before or after every breakpoint) one compare says no.
-  const std::uint32_t marks_from = line_breaks_.empty() ? 0 : line_breaks_.front();
-  const std::uint32_t marks_span = line_breaks_.empty() ? 0 : line_breaks_.back() - marks_from;
-  const bool after = (watch & WATCH_AFTER) != 0;
-  const int depth_room = kMaxExpressionDepth - expression_depth;
-  const bool stepping = step_mode == 1;
-  // The policy's one compare before a statement: with no mark watched, no
-  // step mode and the run not nested in an expression (a form's depth is
-  // then always within room), the count that spends the budget (none:
-  // never reached); else every statement asks the whole policy, and the
-  // machine returns here after each form.
-  const std::uint64_t look_from = marks || stepping || depth_room < kMaxExpressionDepth ? 0 : spent;
+  std::uint32_t marks_from;
+  std::uint32_t marks_span;
+  bool after;
+  int depth_room;
+  bool stepping;
   // The machine's chain: the statements and forms run, kept out of the
   // instance and given back however the call ends (a form's write may
   // raise), the stamp, and where the run is.
@@ -375,9 +373,28 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
   } tally{{}, executed, forms.counters.runs, executed};
   zu_chain &c = tally.c;
   c.executed = executed;
-  c.now = now;
-  c.look_from = look_from;
-  c.stepping = stepping;
+  auto take_policy = [&] {
+    now = stamp();
+    spent = budget_end_;
+    marks = (watch & WATCH_MARKS) != 0;
+    keywords = (watch & WATCH_KEYWORDS) != 0;
+    line_bits = line_bits_.data();
+    line_bits_size = line_bits_size_;
+    marks_from = line_breaks_.empty() ? 0 : line_breaks_.front();
+    marks_span = line_breaks_.empty() ? 0 : line_breaks_.back() - marks_from;
+    after = (watch & WATCH_AFTER) != 0;
+    depth_room = kMaxExpressionDepth - expression_depth;
+    stepping = step_mode == 1;
+    // The policy's one compare before a statement: with no mark watched, no
+    // step mode and the run not nested in an expression (a form's depth is
+    // then always within room), the count that spends the budget (none:
+    // never reached); else every statement asks the whole policy, and the
+    // machine returns here after each form.
+    c.look_from = marks || stepping || depth_room < kMaxExpressionDepth ? 0 : spent;
+    c.now = now;
+    c.stepping = stepping;
+  };
+  take_policy();
   std::uint32_t at = where;
   fresh_ = false;
   bool moved = false;  // whether the lexer still holds the lexeme at `at`
@@ -441,12 +458,13 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     }
     zu_operator *op = f->keyword;
     // A stop the policy would make is made by reading, which asks again.
-    if (c.executed >= look_from && (c.executed == spent ||
-                                    (marks &&
-                                     (keywords || (at - marks_from <= marks_span &&
-                                                   line_break_at(at, line_bits, line_bits_size))) &&
-                                     stop_at_mark(at, op, line_bits, line_bits_size) != 0) ||
-                                    f->depth > depth_room)) {
+    if (c.executed >= c.look_from &&
+        (c.executed == spent ||
+         (marks &&
+          (keywords ||
+           (at - marks_from <= marks_span && line_break_at(at, line_bits, line_bits_size))) &&
+          stop_at_mark(at, op, line_bits, line_bits_size) != 0) ||
+         f->depth > depth_room)) {
       ++forms.counters.refused[REFUSED_STOP];
       return read(READ_CURRENT);
     }
@@ -473,10 +491,15 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     } else {
       to = run_form(*f, *this);
     }
-    if (to == kRefused) {
-      ++forms.counters.refused[REFUSED_STEP];
-      if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
-      return read(READ_CURRENT);
+    if (to >= kCalledHost) {
+      if (to == kRefused) {
+        ++forms.counters.refused[REFUSED_STEP];
+        if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
+        return read(READ_CURRENT);
+      }
+      // A host function ran: whatever it changed is taken again, once.
+      to = form_calls.next;
+      take_policy();
     }
     if (f->runs < 2 || f->refusals != 0) {  // the first runs, or after a refusal
       f->refusals = 0;

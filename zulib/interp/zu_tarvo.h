@@ -14,6 +14,7 @@
 #include "base/mstack.h"
 #include "base/zu_limits.h"
 #include "interp/form_compiler.h"
+#include "interp/host_call_form.h"
 #include "interp/zu_file.h"
 #include "interp/zu_forms.h"
 #include "interp/zu_label.h"
@@ -129,6 +130,10 @@ class zu_tarvo : public zu_names, public zu_keywords {
   // 1) and its stream position; line 0 when the last load or run did not
   // fail or the place is unknown. Cleared when a load or run begins.
   zu_text_point error_point;
+
+  // The argument record of the forms' host calls, and where the statement
+  // that called goes on (run_forms reads it when a form returns kCalledHost).
+  zu_form_calls form_calls;
 
   // Nesting depth of the expression evaluator across re-entrant calls.
   int expression_depth = 0;

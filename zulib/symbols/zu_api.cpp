@@ -16,42 +16,26 @@ namespace zu {
 static_assert(std::is_same_v<std::int32_t, int>,
               "the descriptor and integer arrays are handed to callbacks as int");
 
-namespace {
-
 // A record called without collect_arguments still hands out a valid, empty
 // layout: counts 0 and texts that are a lone zero byte.
 void make_ready(zu_par &par) {
-  if (par.allocated()) return;
   par.allocate();
   par.argtext->push_back('\0');
   par.parc->push_back('\0');
 }
 
-// Calls fn, when there is one, with the record's layout while the instance
-// knows a host function is running; `asked` receives the error the callback
-// asked for (0 for none) and `text` its words. A null callback is a function that returns `none`,
-// its record's default (0.0, 0 or null text); nothing is called.
-template <class R, class F>
-R invoke(F fn, R none, bool host, zudll_handle handle, zu_host_calls &calls, zu_par &par,
-         int &asked, std::string &text) {
-  if (calls.refused && host) raise(E_HOST_REFUSED);
-  make_ready(par);
-  asked = 0;
-  if (fn == nullptr) return none;
-  zu_host_calls::scope running(calls);
-  R r = fn(handle, par.argtext->c_str(), par.descrf, par.descri, par.descrc, par.parf, par.pari,
-           par.parc->c_str());
-  asked = running.asked();
-  if (asked != 0) text = running.take_text();
-  return r;
+void raise_asked(int asked, std::string &text) {
+  if (!text.empty()) throw zu_host_err(asked, std::move(text));
+  raise(asked);
 }
+
+namespace {
 
 // Raises the error the callback asked for, else stores the result into the
 // empty slot and releases par.
 template <class V, class A>
 void hand_over(int asked, std::string &text, A value, zu_savewrapper &result, zu_par &par) {
-  if (asked != 0 && !text.empty()) throw zu_host_err(asked, std::move(text));
-  if (asked != 0) raise(asked);
+  if (asked != 0) raise_asked(asked, text);
   if (!result.empty()) raise(E_CALL_SLOT);
   result.setptr(new V(value));
   par.release();
@@ -70,14 +54,15 @@ zu_api::zu_api(const char *name) {
 void zu_apif::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {
   int asked;
   std::string text;
-  float r = invoke(fn, 0.0f, wants_text, handle, calls, par, asked, text);
+  float r = invoke_callback(fn, 0.0f, wants_text, handle, calls, par, asked, text);
   hand_over<zu_float>(asked, text, r, result, par);
 }
 
 void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {
   int asked;
   std::string text;
-  std::int32_t r = invoke(fn, std::int32_t{0}, wants_text, handle, calls, par, asked, text);
+  std::int32_t r =
+      invoke_callback(fn, std::int32_t{0}, wants_text, handle, calls, par, asked, text);
   hand_over<zu_int>(asked, text, r, result, par);
 }
 
@@ -87,8 +72,8 @@ void zu_apii::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_sa
 void zu_apic::call(zudll_handle handle, zu_host_calls &calls, zu_par &par, zu_savewrapper &result) {
   int asked;
   std::string words;
-  const char *text =
-      invoke(fn, static_cast<const char *>(nullptr), wants_text, handle, calls, par, asked, words);
+  const char *text = invoke_callback(fn, static_cast<const char *>(nullptr), wants_text, handle,
+                                     calls, par, asked, words);
   auto give_back = [this](const char *p) {
     if (release) library_delete(p);
   };

@@ -53,16 +53,19 @@ class zu_host_calls {
   // outer one's is back when the inner one ends (also by an error).
   class scope {
    public:
-    explicit scope(zu_host_calls &calls)
-        : calls_(calls), outer_(calls.asked_), outer_text_(std::move(calls.text_)) {
+    // The texts are moved only when there is one: most calls ask for nothing.
+    explicit scope(zu_host_calls &calls) : calls_(calls), outer_(calls.asked_) {
+      if (!calls_.text_.empty()) {
+        outer_text_ = std::move(calls_.text_);
+        calls_.text_.clear();
+      }
       calls_.asked_ = 0;
-      calls_.text_.clear();
       ++calls_.depth_;
     }
     ~scope() {
       --calls_.depth_;
       calls_.asked_ = outer_;
-      calls_.text_ = std::move(outer_text_);
+      if (!outer_text_.empty() || !calls_.text_.empty()) calls_.text_ = std::move(outer_text_);
     }
     scope(const scope &) = delete;
     scope &operator=(const scope &) = delete;
