@@ -162,7 +162,14 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   std::uint64_t room = allowance(limit);
   zu_form *old = find(at);
   unsigned char wasted = old != nullptr ? old->wasted : 0;
-  if (old == nullptr && 2 * (count_ + 1) > (slots_ == nullptr ? 0 : mask_ + 1)) {
+  // A statement compiled again after its stamp moved (a DIM in the loop
+  // around it, say) makes code of the same size as before: it is laid over
+  // the old code, so a loop that moves the stamp on every pass does not
+  // fill the store. The epoch still moves, as for a form laid elsewhere.
+  zu_form *f = nullptr;
+  if (old != nullptr && n <= old->count) {
+    f = old;
+  } else if (old == nullptr && 2 * (count_ + 1) > (slots_ == nullptr ? 0 : mask_ + 1)) {
     std::uint64_t more =
         (slots_ == nullptr ? kFirstSlots : 2 * (mask_ + 1)) * sizeof(std::uint32_t);
     if (bytes_ + more > room) {
@@ -171,12 +178,16 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
     }
     if (!grow()) return nullptr;
   }
-  std::uint32_t h = place(form_bytes(n), room);
-  if (h == 0) {
-    full_ = true;  // no form is made until the code is dropped
-    return nullptr;
+  std::uint32_t h = 0;
+  if (f == nullptr) {
+    h = place(form_bytes(n), room);
+    if (h == 0) {
+      full_ = true;  // no form is made until the code is dropped
+      return nullptr;
+    }
+    f = form_of(h);
   }
-  auto *f = new (form_of(h)) zu_form;
+  f = new (f) zu_form;
   f->keyword = keyword;
   f->at = at;
   f->next = b.next;
@@ -188,6 +199,10 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   f->depth = static_cast<unsigned char>(b.depth);
   f->wasted = wasted;
   if (n != 0) std::memcpy(static_cast<void *>(f->ops()), b.ops(), n * sizeof(zu_op));
+  if (h == 0) {  // laid over the old code, in the old form's slot
+    next_epoch();
+    return f;
+  }
   std::uint32_t &slot = slot_for(at);  // old's, or an empty one
   if (old != nullptr) {
     // The old form stays in its chunk, unreachable, until the code is dropped.
@@ -201,7 +216,8 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
 }
 
 // The operations stay in the chunk until the code is dropped: the form
-// keeps its place, so no link to it goes stale.
-void zu_forms::empty(zu_form *&f) { f->count = 0; }
+// keeps its place, so no link to it goes stale, and its count, so that the
+// statement's next code can be laid over it. A form not READY never runs.
+void zu_forms::empty(zu_form *&f) { f->set_state(zu_form::STALE); }
 
 }  // namespace zu
