@@ -145,3 +145,20 @@ TEST(CodeStore, ATextPastItsFreePartLeavesTheDataLess) {
 }
 
 }  // namespace
+
+// A DIM in a loop moves the stamp on every pass, so every statement after
+// it is compiled again each pass: the new code is laid over the old, and
+// the store neither fills nor falls back to reading.
+TEST(CodeStore, CodeMadeAgainEachPassIsLaidOverTheOld) {
+  const std::string program =
+      "FOR R% = 1 TO 2000\nDIM C%(10)\nFOR I% = 1 TO 10\nC%(I%) = C%(I%) + I%\nNEXT I%\n"
+      "S% = S% + C%(10)\nNEXT R%\nPRINT S%\n";
+  Host host;
+  outcome fast = run_to_end(host, program);
+  const zu::zu_forms &forms = interp(host).forms;
+  EXPECT_EQ(fast.output, "20000\n");
+  EXPECT_EQ(forms.counters.refused[zu::REFUSED_ROOM], 0u);
+  EXPECT_LE(forms.peak_bytes(), zu::kCodeFloorBytes);
+  // Each pass reads only the statements whose stamp moved under them once.
+  EXPECT_GT(forms.counters.runs, 2000u * 17u);
+}
