@@ -13,7 +13,13 @@
 //   gets no console input (every INPUT then meets the end of the input, the
 //   same in both), and one that names INPUT and has a '#' is not run;
 // - line breakpoints (new calls, stop code 10) are never set;
-// - the checker's new warnings are never asked for (zudll_check is not called).
+// - the checker's new warnings are never asked for (zudll_check is not called);
+// - the release runs in its reference way, reading every statement's text
+//   (ZULIB_NOCACHE, which that release read; the current library reads no
+//   environment variable): its compiled forms took a budget a host function
+//   set in the middle of a run at once, where its reading, as documented,
+//   took it at the next run, and the current library keeps the documented
+//   rule in both ways of running.
 // The input is a program, optionally after a head of options
 // (fuzz_support.h). Needs the old library, so there is no replay ctest in
 // the regular builds.
@@ -37,6 +43,7 @@
 namespace {
 
 fuzz::api load_release() {
+  setenv("ZULIB_NOCACHE", "1", 1);  // the release's reference way (see above)
   void *lib = dlopen(TARVO_RELEASE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) {
     std::fprintf(stderr, "cannot load %s (run scripts/fuzz.sh release): %s\n",
