@@ -193,7 +193,8 @@ struct zu_form {
     ready = s == READY ? now : UINT64_MAX;
   }
 };
-static_assert(sizeof(zu_form) == 56, "a form's header is 56 bytes");
+static_assert(sizeof(zu_form) <= 56,
+              "a form's header is at most 56 bytes (less with 32-bit pointers)");
 static_assert(sizeof(zu_form) % alignof(zu_op) == 0, "operations follow the header");
 
 // OP_PRINT_TO's flag: the PRINT writes a literal, which reading makes a
