@@ -212,6 +212,18 @@ static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in e
 
 namespace {
 
+// A(I) for an integer scalar I, as the fused element operations take it:
+// the element selected (and made the array's current one), or false where
+// reading would raise.
+inline bool select_by_scalar(zu_vararray &a, const zu_varone *index, unsigned &at) {
+  std::int32_t i;
+  if (!int_of(index, i) || i <= 0) return false;
+  unsigned one = static_cast<unsigned>(i);
+  if (!a.element_at(&one, 1, at)) return false;
+  a.current = at;
+  return true;
+}
+
 // The machine: runs `first`'s operations and, given a chain, the forms
 // after it while nothing needs looking at (see zu_chain). Where reading
 // goes on after the last form run, or kRefused (the chain's form refused).
@@ -602,31 +614,19 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       }
       CASE(OP_ELEMENT_S) {
         zu_vararray &a = *o[1].v.array;
-        std::int32_t i;
         unsigned at;
-        if (!int_of(o->v.scalar, i) || i <= 0) return kRefused;
-        unsigned one = static_cast<unsigned>(i);
-        if (!a.element_at(&one, 1, at)) return kRefused;
-        a.current = at;
+        if (!select_by_scalar(a, o->v.scalar, at)) return kRefused;
         *top++ = a.kind() == T_INT ? int_number(a.int_at(at)) : float_number(a.float_at(at));
         NEXT_OP(2);
       }
       CASE(OP_SELECT_S) {
         zu_vararray &a = *o[1].v.array;
-        std::int32_t i;
-        if (!int_of(o->v.scalar, i) || i <= 0) return kRefused;
-        unsigned one = static_cast<unsigned>(i);
-        if (!a.element_at(&one, 1, selected)) return kRefused;
-        a.current = selected;
+        if (!select_by_scalar(a, o->v.scalar, selected)) return kRefused;
         NEXT_OP(2);
       }
       CASE(OP_ELEMENT_SET_SK) {
         zu_vararray &a = *o[1].v.array;
-        std::int32_t i;
-        if (!int_of(o->v.scalar, i) || i <= 0) return kRefused;
-        unsigned one = static_cast<unsigned>(i);
-        if (!a.element_at(&one, 1, selected)) return kRefused;
-        a.current = selected;
+        if (!select_by_scalar(a, o->v.scalar, selected)) return kRefused;
         const zu_op &k = o[2];
         if (a.kind() == T_INT) a.set_int(selected, k.n != 0 ? k.v.i : saturate_int32(k.v.f));
         else a.set_float(selected, k.n != 0 ? static_cast<float>(k.v.i) : k.v.f);
