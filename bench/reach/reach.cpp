@@ -9,75 +9,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "api/registry.h"
 #include "interp/zu_tarvo.h"
+#include "program_expectation.h"
 #include "zulib.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// What a program's .expect says about how it is run (tests/unit/
-// programs_test.cpp reads the same keys; the expected output is not needed).
-struct setup {
-  std::string input;
-  int step = 0;
-  std::vector<std::string> breaks;
-  int max_runs = 1000;
-  long long budget = 0;
-  long long memory = 0;
-  int files = 0;
-  int strings = 0;
-};
-
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string unescape(const std::string &s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      char n = s[++i];
-      out += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n == '0' ? '\0' : n;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-setup setup_of(const fs::path &expect) {
-  setup e;
-  std::istringstream text(read_file(expect));
-  for (std::string line; std::getline(text, line);) {
-    if (line == "output:") break;
-    std::size_t colon = line.find(':');
-    if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
-    std::string key = line.substr(0, colon);
-    std::string value = line.substr(colon + 1);
-    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-    std::istringstream v(value);
-    if (key == "input") e.input = unescape(value);
-    else if (key == "step") v >> e.step;
-    else if (key == "break") e.breaks.push_back(value);
-    else if (key == "max-runs") v >> e.max_runs;
-    else if (key == "budget") v >> e.budget;
-    else if (key == "memory") v >> e.memory;
-    else if (key == "files") v >> e.files;
-    else if (key == "strings") v >> e.strings;
-  }
-  return e;
-}
 
 struct tally {
   std::uint64_t statements = 0;  // run in all
@@ -99,36 +42,19 @@ struct tally {
 // Runs one program in a scratch folder holding its folder's .dat and .txt
 // files, as the program table does; its counters.
 tally run_program(const fs::path &program, std::string &keywords) {
-  setup e;
-  fs::path expect = program;
-  expect.replace_extension(".expect");
-  if (fs::exists(expect)) e = setup_of(expect);
+  fs::path base = program;
+  programs::expectation e = programs::expectation_of(base.replace_extension());
   fs::path scratch = fs::temp_directory_path() / ("tarvo-reach-" + std::to_string(::getpid()));
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   fs::path old_cwd = fs::current_path();
-  for (const auto &entry : fs::directory_iterator(program.parent_path()))
-    if (entry.path().extension() == ".dat" || entry.path().extension() == ".txt")
-      fs::copy_file(entry.path(), scratch / entry.path().filename());
+  programs::copy_data_files(program, scratch);
   fs::current_path(scratch);
 
   zudll_handle h = zudll_create();
   std::vector<char> out(1 << 20, '\0');
-  zudll_setout(h, out.data(), static_cast<int>(out.size()) - 1);
-  zudll_setin(h, e.input.c_str(), static_cast<int>(e.input.size()));
-  zudll_setstep(h, e.step);
-  zudll_setbudget(h, e.budget);
-  zudll_setmemorylimit(h, e.memory);
-  zudll_setfileaccess(h, e.files);
-  if (e.strings != 0) zudll_openstrings(h);
-  for (const std::string &b : e.breaks) {
-    std::istringstream v(b);
-    std::string kw;
-    int before = 0, after = 0, found = 0;
-    v >> kw >> before >> after;
-    zudll_setoperatorbreak(h, kw.c_str(), before, after, &found);
-  }
-  std::string text = read_file(program);
+  programs::set_up(h, e, out);
+  std::string text = programs::read_file(program);
   if (zudll_load1(h, text.data(), static_cast<int>(text.size()), 1) == 0) {
     for (int runs = 0; runs < e.max_runs; ++runs) {
       int stop = -1;

@@ -3,21 +3,7 @@
 // once more in the reference way of running (every statement read from its
 // text every time), to compare the two.
 //
-// name.bas is the program; name.expect holds "key: value" lines, then a line
-// "output:" after which the rest of the file is the exact console output.
-//   input: text       console input (\n and \t are escapes); default none
-//   stops: 3 3 1      every stop code in order (runs go on after 3, 4, 6, 7)
-//   error: N          error code of the last run (default 0)
-//   load-error: N     the load fails with N and nothing runs
-//   step: 1           step mode on
-//   break: KEYWORD B A   break flags of a keyword (B, A are 0 or 1)
-//   max-runs: N       guard against a program that never stops (default 1000)
-//   budget: N         statements per run (zudll_setbudget)
-//   memory: BYTES     memory limit (zudll_setmemorylimit)
-//   files: MODE       file access: 0 all, 1 none, 2 read only
-//   strings: 1        the string library on (zudll_openstrings)
-//   finding: L:C CODE a finding of the checker (zudll_check), one key each,
-//                     in order; a program without any must draw none
+// The .expect keys are listed in program_expectation.h.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,11 +12,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "program_expectation.h"
 #include "reference_mode.h"
 #include "zulib.h"
 
@@ -38,90 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct expectation {
-  std::string input;
-  std::vector<int> stops;
-  int error = 0;
-  int load_error = 0;
-  int step = 0;
-  std::vector<std::string> breaks;
-  int max_runs = 1000;
-  long long budget = 0;
-  long long memory = 0;
-  int files = 0;
-  int strings = 0;
-  std::vector<std::string> findings;
-  std::string output;
-};
-
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string unescape(const std::string &s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      char n = s[++i];
-      out += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n == '0' ? '\0' : n;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-expectation parse(const std::string &text) {
-  expectation e;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t eol = text.find('\n', pos);
-    if (eol == std::string::npos) eol = text.size();
-    std::string line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    if (line == "output:") {
-      e.output = pos <= text.size() ? text.substr(pos) : "";
-      break;
-    }
-    if (line.empty() || line[0] == '#') continue;
-    std::size_t colon = line.find(':');
-    std::string key = line.substr(0, colon);
-    std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
-    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-    std::istringstream v(value);
-    if (key == "input") {
-      e.input = unescape(value);
-    } else if (key == "stops") {
-      for (int s; v >> s;) e.stops.push_back(s);
-    } else if (key == "error") {
-      v >> e.error;
-    } else if (key == "load-error") {
-      v >> e.load_error;
-    } else if (key == "step") {
-      v >> e.step;
-    } else if (key == "break") {
-      e.breaks.push_back(value);
-    } else if (key == "max-runs") {
-      v >> e.max_runs;
-    } else if (key == "budget") {
-      v >> e.budget;
-    } else if (key == "memory") {
-      v >> e.memory;
-    } else if (key == "files") {
-      v >> e.files;
-    } else if (key == "strings") {
-      v >> e.strings;
-    } else if (key == "finding") {
-      e.findings.push_back(value);
-    } else {
-      ADD_FAILURE() << "unknown expectation key " << key;
-    }
-  }
-  return e;
-}
+using programs::expectation;
+using programs::read_file;
 
 // Programs under tests/programs, and the examples that carry an expectation.
 std::vector<std::string> program_names() {
@@ -166,34 +69,13 @@ outcome run_program(const fs::path &base, const expectation &e, bool reference) 
   fs::create_directories(scratch);
   fs::path old_cwd = fs::current_path();
   fs::current_path(scratch);
-  for (const auto &entry : fs::directory_iterator(program.parent_path()))
-    if (entry.path().extension() == ".dat" || entry.path().extension() == ".txt")
-      fs::copy_file(entry.path(), scratch / entry.path().filename());
+  programs::copy_data_files(program, scratch);
 
   zudll_handle h = zudll_create();
   EXPECT_NE(h, 0);
   if (reference) apitest::read_every_time(h);
   std::vector<char> out(1 << 20, '\0');
-  EXPECT_EQ(zudll_setout(h, out.data(), static_cast<int>(out.size()) - 1), 0);
-  // Without an input key the console input is empty text, never the
-  // test process's own standard input.
-  std::string input = e.input;
-  EXPECT_EQ(zudll_setin(h, input.c_str(), static_cast<int>(input.size())), 0);
-  zudll_setstep(h, e.step);
-  EXPECT_EQ(zudll_setbudget(h, e.budget), 0);
-  EXPECT_EQ(zudll_setmemorylimit(h, e.memory), 0);
-  EXPECT_EQ(zudll_setfileaccess(h, e.files), 0);
-  if (e.strings != 0) {
-    EXPECT_EQ(zudll_openstrings(h), 0);
-  }
-  for (const std::string &b : e.breaks) {
-    std::istringstream v(b);
-    std::string kw;
-    int before = 0, after = 0, found = 0;
-    v >> kw >> before >> after;
-    zudll_setoperatorbreak(h, kw.c_str(), before, after, &found);
-    EXPECT_EQ(found, 1) << kw;
-  }
+  EXPECT_TRUE(programs::set_up(h, e, out).empty()) << "the instance refused its setup";
 
   std::string text = read_file(program);
   o.rc = zudll_load1(h, text.data(), static_cast<int>(text.size()), 1);
@@ -229,9 +111,9 @@ outcome run_program(const fs::path &base, const expectation &e, bool reference) 
 }
 
 expectation expectation_of(const fs::path &base) {
-  fs::path expect_file = base;
-  expect_file += ".expect";
-  return parse(read_file(expect_file));
+  expectation e = programs::expectation_of(base);
+  EXPECT_TRUE(e.unknown_keys.empty()) << "unknown expectation key " << e.unknown_keys.front();
+  return e;
 }
 
 class ProgramTest : public ::testing::TestWithParam<std::string> {};
@@ -276,8 +158,8 @@ TEST_P(ProgramTest, CheckerFindings) {
     int deleted = 0;
     zudll_delete(h, &deleted);
   } else {
-    ASSERT_EQ(zudll_check(text.data(), static_cast<int>(text.size()), note_finding, &found,
-                          &errors, &warnings),
+    ASSERT_EQ(zudll_check(text.data(), static_cast<int>(text.size()), note_finding, &found, &errors,
+                          &warnings),
               0);
   }
   EXPECT_EQ(found, e.findings);
