@@ -212,6 +212,22 @@ static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in e
 
 namespace {
 
+// A form's link and the epoch it holds at, as one word: the chain's test
+// of whether the link holds is one compare.
+static_assert(offsetof(zu_form, link_epoch) == offsetof(zu_form, link_at) + 4,
+              "a form's link offset and epoch are one word");
+inline std::uint64_t link_key(std::uint32_t at, std::uint32_t epoch) {
+  const std::uint32_t words[2] = {at, epoch};
+  std::uint64_t key;
+  std::memcpy(&key, words, sizeof key);
+  return key;
+}
+inline std::uint64_t link_key_of(const zu_form &f) {
+  std::uint64_t key;
+  std::memcpy(&key, &f.link_at, sizeof key);
+  return key;
+}
+
 // A(I) for an integer scalar I, as the fused element operations take it:
 // the element selected (and made the array's current one), or false where
 // reading would raise.
@@ -632,6 +648,18 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         else a.set_float(selected, k.n != 0 ? static_cast<float>(k.v.i) : k.v.f);
         NEXT_OP(4);
       }
+      CASE(OP_INT_IF) {
+        top -= 2;
+        if (compare_ints(top[0].i, top[1].i, o->n)) to = o->v.to[0];
+        else if ((to = o->v.to[1]) == 0) return kRefused;
+        goto done;
+      }
+      CASE(OP_INT_IF_K) {
+        const zu_op &test = o[1];
+        if (compare_ints((--top)->i, o->v.i, test.n)) to = test.v.to[0];
+        else if ((to = test.v.to[1]) == 0) return kRefused;
+        goto done;
+      }
       // Other operations: one line each, ending in `break` (on with the
       // next slot), `return kRefused`, or `to = offset; goto done;` where
       // the statement ends (a plain `return offset` also works: the chain
@@ -640,8 +668,23 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       case OP_FOR:
         if (!run_for(o, top, form->next)) return kRefused;
         break;
-      case OP_IF_TEXT: return run_if_text(o, top, t);
-      case OP_IF_SCALAR: return run_if_scalar(o);
+      case OP_IF_TEXT:
+        if ((to = run_if_text(o, top, t)) == kRefused) return kRefused;
+        goto done;
+      case OP_IF_SCALAR: {
+        // The loop's IF I% < k and IF I% < N% compare integers in place.
+        const zu_op &r = o[1];
+        std::int32_t l, ri;
+        if (o->n == T_INT && r.n == (r.code == OP_NUMBER ? 1 : T_INT) && int_of(o->v.scalar, l)) {
+          if (r.code == OP_NUMBER) ri = r.v.i;
+          else if (!int_of(r.v.scalar, ri)) return kRefused;
+          if (compare_ints(l, ri, o[2].n)) to = o[2].v.to[0];
+          else if ((to = o[2].v.to[1]) == 0) return kRefused;
+          goto done;
+        }
+        if ((to = run_if_scalar(o)) == kRefused) return kRefused;
+        goto done;
+      }
       case OP_PRINT_STRING:
         if (!run_print_string(o, stack, out, t)) write_fails(*form, t, o->at);
         break;
@@ -666,7 +709,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
     if (chain == nullptr) return to;
     {
       zu_form *f = back.form;
-      if (f->runs < 2 || f->refusals != 0) {  // the first runs, or after a refusal
+      if (f->runs < 2 || f->refusals != 0) [[unlikely]] {  // the first runs, or after a refusal
         f->refusals = 0;
         if (f->runs < 2) ++f->runs;
       }
@@ -675,7 +718,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         t.current_operator = f->keyword;
         t.stop_code = 0;
       }
-      if (back.executed >= look_from) {  // the policy asks first (or step mode is on)
+      if (back.executed >= look_from) [[unlikely]] {  // the policy asks first (or step mode)
         chain->at = to == f->next && f->past != 0 && passes_line_ends ? f->past : to;
         chain->prev = f;
         return to;
@@ -684,7 +727,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       std::uint32_t at = to == f->next && f->past != 0 ? f->past : to;
       zu_form *g;
       for (;;) {
-        if (f->link_at == at && f->link_epoch == epoch) {
+        if (link_key_of(*f) == link_key(at, epoch)) [[likely]] {
           g = f->link;
         } else {  // as run_forms finds and links it
           if ((g = t.forms.find(at)) == nullptr) break;
@@ -692,8 +735,9 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
           f->link_at = at;
           f->link_epoch = epoch;
         }
-        if (g->ready != now) break;
-        if (g->kind != zu_form::LINE_END) {
+        if (g->ready != now) [[unlikely]]
+          break;
+        if (g->kind != zu_form::LINE_END) [[likely]] {
           // A form begins with an empty stack; `pieces` and `out` are
           // left empty by the operations that use them.
           back.form = g;

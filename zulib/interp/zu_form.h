@@ -94,7 +94,10 @@ enum zu_opcode : unsigned char {
   OP_SELECT_S,        // selects A(I) for an integer scalar I (2 slots)
   OP_ELEMENT_SET_SK,  // A(I) = k (4 slots)
   OP_FLOAT_PUSH_SK,   // pushes Y op k for a float scalar Y, k a float (OP_FLOAT_*_K's) (2 slots)
-  kThreadedOpcodes,   // not an operation: run_form threads the codes below it
+  // Compare and jump, the OP_IF's relation in `n`, where it goes in the OP_IF's slot.
+  OP_INT_IF,         // OP_IF of two integers
+  OP_INT_IF_K,       // OP_NUMBER k (an integer) and OP_IF, an integer on top (2 slots)
+  kThreadedOpcodes,  // not an operation: run_form threads the codes below it
   // Strings in IF and PRINT and the compare-and-jump (text_form.cpp), FOR
   // entered again (for_form.cpp): run by the switch. A text operand is an operation of its own that
   // only carries data.
