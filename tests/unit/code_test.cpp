@@ -134,7 +134,7 @@ TEST(Code, FusedOperationsAgreeWithReading) {
       "IF I% <= N% THEN GOTO 10\n",
       "DIM C%(9)\nI% = 0\n10 I% = I% + 1\nC%(I%) = I% / 2\nIF C%(I%) = 2 THEN PRINT I%\n"
       "IF I% < 9 THEN GOTO 10\nIF C%(0) = 1 THEN PRINT 1\n",
-      "I% = 0\n10 I% = I% + 1\nIF I% = 4 THEN N% = 0\nIF I% < 6 / N% THEN GOTO 10\n",
+      "I% = 0\nN% = 1\n10 I% = I% + 1\nIF I% = 4 THEN N% = 0\nIF I% < 6 / N% THEN GOTO 10\n",
   };
   for (const char *program : programs) {
     Host fast;
