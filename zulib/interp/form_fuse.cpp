@@ -189,6 +189,8 @@ void fuse_form(zu_formbuilder &b, std::uint32_t end_at) {
     i += op_slots(o);
   }
   b.seal(end_at);
+  // Where a chain goes on after the form's end: past the line end there.
+  b.edit_ops()[b.count() - 1].v.to[0] = b.past != 0 ? b.past : b.next;
 }
 
 }  // namespace zu
