@@ -3,6 +3,7 @@
 // fast paths the machine relies on are there: losing one fails here.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "../api/host_fixture.h"
@@ -63,6 +64,41 @@ TEST(Code, StatementsMakeTheirFusedOperations) {
   for (const code_case &c : cases) EXPECT_EQ(code_of(c.setup, c.statement), c.code) << c.statement;
 }
 
+// The listing of the form at `statement` in `program`, after a budget of
+// `budget` statements.
+std::string code_at(const std::string &program, const std::string &statement, int budget) {
+  Host host;
+  EXPECT_EQ(host.load(program), 0);
+  EXPECT_EQ(zudll_setbudget(host.h, budget), 0);
+  EXPECT_EQ(host.run(), 8) << statement;
+  std::size_t at = program.find(statement);
+  const zu::zu_form *f = interp(host).forms.find(static_cast<std::uint32_t>(at));
+  if (f == nullptr || f->state != zu::zu_form::READY) return "no code";
+  return zu::list_form(*f);
+}
+
+// Compare and jump on integers: the relation's code, then where the IF goes
+// when it holds and when not.
+TEST(Code, IntegerComparisonsJumpInOneOperation) {
+  const std::string loop = "I% = 0\nN% = 90\n10 I% = I% + 1\n";
+  struct {
+    const char *statement;
+    const char *code;
+  } cases[] = {
+      {"IF I% - I% / 3 * 3 = 0 THEN GOTO 10",
+       "INT_SCALAR I%\nINT_PUSH_SK I% / 3\nINT_MUL_K 3\nINT_SUB\nINT_IF_K 0 2 @"},
+      {"IF I% > N% / I% THEN GOTO 10", "INT_SCALAR I%\nINT_PUSH_SS N% / I%\nINT_IF 1 @"},
+  };
+  for (const auto &c : cases) {
+    std::string program = loop + c.statement + "\nIF I% < 80 THEN GOTO 10\n";
+    std::string code = code_at(program, c.statement, 40);
+    EXPECT_EQ(code.substr(0, std::strlen(c.code)), c.code) << c.statement;
+  }
+  // A float on either side keeps the general comparison.
+  std::string program = loop + "IF I% < 80.5 THEN GOTO 10\n";
+  EXPECT_EQ(code_at(program, "IF I%", 40).find("INT_IF"), std::string::npos);
+}
+
 TEST(Code, NextOfAnIntegerCounterIsOneOperation) {
   Host host;
   std::string program = "FOR K% = 1 TO 5\nS% = S% + K%\nNEXT K%\n";
@@ -88,6 +124,17 @@ TEST(Code, FusedOperationsAgreeWithReading) {
       "S = 1000000.5\nFOR K = 1 TO 8\nS = S * 40000 - K / 4\nPRINT S\nNEXT K\n",
       "FOR K% = 10 TO 1 STEP -3\nPRINT K%\nNEXT K%\n",
       "FOR K = 1 TO 2 STEP 0.25\nPRINT K\nNEXT K\n",
+      // Integer compare and jump at the ends of the range, and a kind
+      // changed under it by the program: refused there, read alike.
+      "I% = 2147483640\n10 I% = I% + 1\nIF I% > 2147483645 THEN PRINT I%\n"
+      "IF I% < 2147483647 THEN GOTO 10\nPRINT I%\n",
+      "I% = -5\nN% = 3\n10 I% = I% + 1\nIF I% - I% / 3 * 3 = 0 THEN PRINT I%\n"
+      "IF I% <> N% THEN GOTO 10\nPRINT I%\n",
+      "I% = 0\nN% = 6\n10 I% = I% + 1\nIF I% >= N% / I% THEN PRINT I%\n"
+      "IF I% <= N% THEN GOTO 10\n",
+      "DIM C%(9)\nI% = 0\n10 I% = I% + 1\nC%(I%) = I% / 2\nIF C%(I%) = 2 THEN PRINT I%\n"
+      "IF I% < 9 THEN GOTO 10\nIF C%(0) = 1 THEN PRINT 1\n",
+      "I% = 0\nN% = 1\n10 I% = I% + 1\nIF I% = 4 THEN N% = 0\nIF I% < 6 / N% THEN GOTO 10\n",
   };
   for (const char *program : programs) {
     Host fast;

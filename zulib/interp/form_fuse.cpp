@@ -67,6 +67,20 @@ int kind_left(const zu_op &o) {
   }
 }
 
+// Whether the operation only pushes a number, leaving those under it.
+bool pushes(const zu_op &o) {
+  switch (o.code) {
+    case OP_NUMBER:
+    case OP_INT_SCALAR:
+    case OP_FLOAT_SCALAR:
+    case OP_INT_PUSH_SK:
+    case OP_INT_PUSH_SS:
+    case OP_FLOAT_PUSH_SK:
+    case OP_ELEMENT_S: return true;
+    default: return false;
+  }
+}
+
 // The right number of an OP_ARITH_NUMBER giving a float, as a float that
 // widens to what the number widens to; false where none does (or it is a
 // divisor of 0).
@@ -94,7 +108,8 @@ unsigned op_slots(const zu_op &o) {
     case OP_INT_PUSH_SS:
     case OP_FLOAT_PUSH_SK:
     case OP_ELEMENT_S:
-    case OP_SELECT_S: return 2;
+    case OP_SELECT_S:
+    case OP_INT_IF_K: return 2;
     case OP_INT_SET_SK:
     case OP_INT_SET_SS: return 3;
     case OP_ELEMENT_SET_SK: return 4;
@@ -105,7 +120,8 @@ unsigned op_slots(const zu_op &o) {
 void fuse_form(zu_formbuilder &b, std::uint32_t end_at) {
   zu_op *ops = b.edit_ops();
   const unsigned count = b.count();
-  int kind = T_NONE;  // the kind the last operation run leaves on top
+  int kind = T_NONE;   // the kind the last operation run leaves on top
+  int below = T_NONE;  // the kind of the number under it, where sure of it
   for (unsigned i = 0; i < count;) {
     zu_op &o = ops[i];
     float f;
@@ -135,6 +151,12 @@ void fuse_form(zu_formbuilder &b, std::uint32_t end_at) {
       o.n = static_cast<unsigned char>(ops[i + 1].n & kArithOp);
       ops[i + 1].code = nth(OP_FLOAT_ADD_K, ops[i + 1].n);
       ops[i + 1].v.f = f;
+    } else if (left >= 2 && o.code == OP_NUMBER && o.n != 0 && kind == T_INT &&
+               ops[i + 1].code == OP_IF) {
+      // IF ... = k for an integer on top: the number and the jump in one.
+      o.code = OP_INT_IF_K;
+    } else if (o.code == OP_IF && kind == T_INT && below == T_INT) {
+      o.code = OP_INT_IF;
     } else {
       switch (o.code) {
         case OP_SCALAR:
@@ -162,10 +184,13 @@ void fuse_form(zu_formbuilder &b, std::uint32_t end_at) {
         default: break;
       }
     }
+    below = pushes(o) ? kind : T_NONE;
     kind = kind_left(o);
     i += op_slots(o);
   }
   b.seal(end_at);
+  // Where a chain goes on after the form's end: past the line end there.
+  b.edit_ops()[b.count() - 1].v.to[0] = b.past != 0 ? b.past : b.next;
 }
 
 }  // namespace zu

@@ -24,7 +24,8 @@ namespace zu {
   X(OP_FLOAT_ADD) X(OP_FLOAT_SUB) X(OP_FLOAT_MUL) X(OP_FLOAT_DIV) X(OP_FLOAT_ADD_K)           \
   X(OP_FLOAT_SUB_K) X(OP_FLOAT_MUL_K) X(OP_FLOAT_DIV_K) X(OP_FLOAT_ARITH_S) X(OP_INT_STORE)   \
   X(OP_FLOAT_STORE) X(OP_INT_PUSH_SK) X(OP_INT_PUSH_SS) X(OP_INT_SET_SK) X(OP_INT_SET_SS)     \
-  X(OP_ELEMENT_S) X(OP_SELECT_S) X(OP_ELEMENT_SET_SK) X(OP_FLOAT_PUSH_SK)
+  X(OP_ELEMENT_S) X(OP_SELECT_S) X(OP_ELEMENT_SET_SK) X(OP_FLOAT_PUSH_SK)             \
+  X(OP_INT_IF) X(OP_INT_IF_K) X(OP_IF_SCALAR)
 // clang-format on
 
 // Rewrites the operations of `b` (not failed) in place and ends them with

@@ -62,6 +62,10 @@ std::string operands(const zu_op *o) {
     case OP_FLOAT_MUL_K:
     case OP_FLOAT_DIV_K: return number(a, false);
     case OP_IF: return std::to_string(a.n) + " " + at(a.v.to[0]) + " " + at(a.v.to[1]);
+    case OP_INT_IF: return std::to_string(a.n) + " " + at(a.v.to[0]) + " " + at(a.v.to[1]);
+    case OP_INT_IF_K:
+      return number(a, true) + " " + std::to_string(o[1].n) + " " + at(o[1].v.to[0]) + " " +
+             at(o[1].v.to[1]);
     case OP_GOSUB: return at(a.v.to[0]);
     case OP_PIECE_LITERAL:
     case OP_PRINT_TEXT: return at(a.v.to[0]) + " " + std::to_string(a.v.to[1]);

@@ -212,6 +212,22 @@ static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in e
 
 namespace {
 
+// A form's link and the epoch it holds at, as one word: the chain's test
+// of whether the link holds is one compare.
+static_assert(offsetof(zu_form, link_epoch) == offsetof(zu_form, link_at) + 4,
+              "a form's link offset and epoch are one word");
+inline std::uint64_t link_key(std::uint32_t at, std::uint32_t epoch) {
+  const std::uint32_t words[2] = {at, epoch};
+  std::uint64_t key;
+  std::memcpy(&key, words, sizeof key);
+  return key;
+}
+inline std::uint64_t link_key_of(const zu_form &f) {
+  std::uint64_t key;
+  std::memcpy(&key, &f.link_at, sizeof key);
+  return key;
+}
+
 // A(I) for an integer scalar I, as the fused element operations take it:
 // the element selected (and made the array's current one), or false where
 // reading would raise.
@@ -229,7 +245,8 @@ inline bool select_by_scalar(zu_vararray &a, const zu_varone *index, unsigned &a
 // goes on after the last form run, or kRefused (the chain's form refused).
 std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
   const zu_form *form = first;
-  std::uint32_t to;  // where the form just run says reading goes on
+  std::uint32_t to;    // where the form just run says reading goes on
+  std::uint32_t past;  // and where the run goes on, past a line end there
   zu_number stack[zu_formbuilder::kStack];
   zu_number *top = stack;  // one past the top number
   unsigned selected = 0;   // the element OP_SELECT selected
@@ -449,7 +466,8 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       // operations each stands for).
       CASE(OP_END) {
         to = form->next;
-        goto done;
+        past = o->v.to[0];  // the fusing pass's `past` or `next`
+        goto ended;
       }
       CASE(OP_INT_SCALAR) {
         std::int32_t i;
@@ -507,18 +525,30 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       }
       CASE(OP_FLOAT_ADD) {
         --top;
+        if (!top[-1].is_int && !top->is_int) {  // two floats, the usual case
+          set_float(top[-1], static_cast<double>(top[-1].f) + static_cast<double>(top->f));
+          NEXT_OP(1);
+        }
         if (top[-1].is_int && top->is_int) return kRefused;  // not what it was made for
         set_float(top[-1], top[-1].wide() + top->wide());
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_SUB) {
         --top;
+        if (!top[-1].is_int && !top->is_int) {  // two floats, the usual case
+          set_float(top[-1], static_cast<double>(top[-1].f) - static_cast<double>(top->f));
+          NEXT_OP(1);
+        }
         if (top[-1].is_int && top->is_int) return kRefused;  // not what it was made for
         set_float(top[-1], top[-1].wide() - top->wide());
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_MUL) {
         --top;
+        if (!top[-1].is_int && !top->is_int) {  // two floats, the usual case
+          set_float(top[-1], static_cast<double>(top[-1].f) * static_cast<double>(top->f));
+          NEXT_OP(1);
+        }
         if (top[-1].is_int && top->is_int) return kRefused;  // not what it was made for
         set_float(top[-1], top[-1].wide() * top->wide());
         NEXT_OP(1);
@@ -632,6 +662,32 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         else a.set_float(selected, k.n != 0 ? static_cast<float>(k.v.i) : k.v.f);
         NEXT_OP(4);
       }
+      CASE(OP_INT_IF) {
+        top -= 2;
+        if (compare_ints(top[0].i, top[1].i, o->n)) to = o->v.to[0];
+        else if ((to = o->v.to[1]) == 0) return kRefused;
+        goto done;
+      }
+      CASE(OP_INT_IF_K) {
+        const zu_op &test = o[1];
+        if (compare_ints((--top)->i, o->v.i, test.n)) to = test.v.to[0];
+        else if ((to = test.v.to[1]) == 0) return kRefused;
+        goto done;
+      }
+      CASE(OP_IF_SCALAR) {
+        // The loop's IF I% < k and IF I% < N% compare integers in place.
+        const zu_op &r = o[1];
+        std::int32_t l, ri;
+        if (o->n == T_INT && r.n == (r.code == OP_NUMBER ? 1 : T_INT) && int_of(o->v.scalar, l)) {
+          if (r.code == OP_NUMBER) ri = r.v.i;
+          else if (!int_of(r.v.scalar, ri)) return kRefused;
+          if (compare_ints(l, ri, o[2].n)) to = o[2].v.to[0];
+          else if ((to = o[2].v.to[1]) == 0) return kRefused;
+          goto done;
+        }
+        if ((to = run_if_scalar(o)) == kRefused) return kRefused;
+        goto done;
+      }
       // Other operations: one line each, ending in `break` (on with the
       // next slot), `return kRefused`, or `to = offset; goto done;` where
       // the statement ends (a plain `return offset` also works: the chain
@@ -640,8 +696,9 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       case OP_FOR:
         if (!run_for(o, top, form->next)) return kRefused;
         break;
-      case OP_IF_TEXT: return run_if_text(o, top, t);
-      case OP_IF_SCALAR: return run_if_scalar(o);
+      case OP_IF_TEXT:
+        if ((to = run_if_text(o, top, t)) == kRefused) return kRefused;
+        goto done;
       case OP_PRINT_STRING:
         if (!run_print_string(o, stack, out, t)) write_fails(*form, t, o->at);
         break;
@@ -664,52 +721,57 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
     // where run_forms would run it at once: linked, ready, no line end
     // to stop at, no statement to ask the policy about.
     if (chain == nullptr) return to;
-    {
-      zu_form *f = back.form;
-      if (f->runs < 2 || f->refusals != 0) {  // the first runs, or after a refusal
-        f->refusals = 0;
-        if (f->runs < 2) ++f->runs;
-      }
-      ++back.executed;
-      if (f->keyword != nullptr) {
-        t.current_operator = f->keyword;
-        t.stop_code = 0;
-      }
-      if (back.executed >= look_from) {  // the policy asks first (or step mode is on)
-        chain->at = to == f->next && f->past != 0 && passes_line_ends ? f->past : to;
-        chain->prev = f;
-        return to;
-      }
-      // Step mode is off (look_from would be 0): line ends are passed.
-      std::uint32_t at = to == f->next && f->past != 0 ? f->past : to;
-      zu_form *g;
-      for (;;) {
-        if (f->link_at == at && f->link_epoch == epoch) {
-          g = f->link;
-        } else {  // as run_forms finds and links it
-          if ((g = t.forms.find(at)) == nullptr) break;
-          f->link = g;
-          f->link_at = at;
-          f->link_epoch = epoch;
-        }
-        if (g->ready != now) break;
-        if (g->kind != zu_form::LINE_END) {
-          // A form begins with an empty stack; `pieces` and `out` are
-          // left empty by the operations that use them.
-          back.form = g;
-          form = g;
-          o = g->ops();
-          top = stack;
-          goto chained;
-        }
-        if (g->runs < 2) ++g->runs;
-        f = g;
-        at = g->next;
-      }
-      chain->at = at;
+    past = to == form->next && form->past != 0 ? form->past : to;
+    goto counted;
+  ended:
+    if (chain == nullptr) return to;
+  counted : {
+    zu_form *f = back.form;
+    if (f->runs < 2 || f->refusals != 0) [[unlikely]] {  // the first runs, or after a refusal
+      f->refusals = 0;
+      if (f->runs < 2) ++f->runs;
+    }
+    ++back.executed;
+    if (f->keyword != nullptr) {
+      t.current_operator = f->keyword;
+      t.stop_code = 0;
+    }
+    if (back.executed >= look_from) [[unlikely]] {  // the policy asks first (or step mode)
+      chain->at = passes_line_ends ? past : to;
       chain->prev = f;
       return to;
     }
+    // Step mode is off (look_from would be 0): line ends are passed.
+    std::uint32_t at = past;
+    zu_form *g;
+    for (;;) {
+      if (link_key_of(*f) == link_key(at, epoch)) [[likely]] {
+        g = f->link;
+      } else {  // as run_forms finds and links it
+        if ((g = t.forms.find(at)) == nullptr) break;
+        f->link = g;
+        f->link_at = at;
+        f->link_epoch = epoch;
+      }
+      if (g->ready != now) [[unlikely]]
+        break;
+      if (g->kind != zu_form::LINE_END) [[likely]] {
+        // A form begins with an empty stack; `pieces` and `out` are
+        // left empty by the operations that use them.
+        back.form = g;
+        form = g;
+        o = g->ops();
+        top = stack;
+        goto chained;
+      }
+      if (g->runs < 2) ++g->runs;
+      f = g;
+      at = g->next;
+    }
+    chain->at = at;
+    chain->prev = f;
+    return to;
+  }
   chained:;
 #if ZU_THREADED
     DISPATCH();

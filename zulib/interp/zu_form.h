@@ -94,14 +94,18 @@ enum zu_opcode : unsigned char {
   OP_SELECT_S,        // selects A(I) for an integer scalar I (2 slots)
   OP_ELEMENT_SET_SK,  // A(I) = k (4 slots)
   OP_FLOAT_PUSH_SK,   // pushes Y op k for a float scalar Y, k a float (OP_FLOAT_*_K's) (2 slots)
-  kThreadedOpcodes,   // not an operation: run_form threads the codes below it
+  // Compare and jump, the OP_IF's relation in `n`, where it goes in the OP_IF's slot.
+  OP_INT_IF,    // OP_IF of two integers
+  OP_INT_IF_K,  // OP_NUMBER k (an integer) and OP_IF, an integer on top (2 slots)
+  // The compiler's (stmt_control.cpp), threaded for the loop's IF I% < N%:
+  OP_IF_SCALAR,      // numeric scalar v.scalar (kind `n`) compared with the OP_SCALAR or
+                     // OP_NUMBER after it by the OP_IF after that, which says where to go
+  kThreadedOpcodes,  // not an operation: run_form threads the codes below it
   // Strings in IF and PRINT and the compare-and-jump (text_form.cpp), FOR
   // entered again (for_form.cpp): run by the switch. A text operand is an operation of its own that
   // only carries data.
   OP_TEXT_OPERAND,  // a text operand (zu_text_operand) read by the operation before it
   OP_IF_TEXT,       // the text operands in the next two ops compared by relation `n`, as OP_IF
-  OP_IF_SCALAR,     // numeric scalar v.scalar (kind `n`) compared with the OP_SCALAR or
-                    // OP_NUMBER after it by the OP_IF after that, which says where to go
   OP_PRINT_STRING,  // writes the text operand in the next op; its numbers from stack slot `n`
   OP_PRINT_CHECK,   // before a PRINT's first write: every text operand after it can be written
   OP_FOR,           // a FOR entered again (for_form.cpp): counter v.scalar, the start, the
