@@ -320,8 +320,13 @@ void check_switch_values(zudll_handle h, const options &opt) {
 
 class runner {
  public:
-  runner(zudll_handle h, const options &opt, std::string text)
-      : h_(h), opt_(opt), text_(std::move(text)), label_(program_label(opt.program_file)) {}
+  // `by_name`: the library reads the program file itself; `text` is empty.
+  runner(zudll_handle h, const options &opt, std::string text, bool by_name)
+      : h_(h),
+        opt_(opt),
+        text_(std::move(text)),
+        by_name_(by_name),
+        label_(program_label(opt.program_file)) {}
 
   // Runs the program; returns the exit status that tells how the run ended.
   int run() {
@@ -331,10 +336,7 @@ class runner {
     if (opt_.strings) check(h_, zudll_openstrings(h_), 1, 0);
     if (classic_library_wanted())
       check(h_, open_classic_library(h_, opt_.input_file_on ? opt_.input_file : ""), 1, 0);
-    const int loaded = zudll_load1(h_, text_.data(), static_cast<int>(text_.size()), 0);
-    // The library keeps a copy of its own: the runner's goes, so that a
-    // program under -m holds its text once.
-    std::string().swap(text_);
+    const int loaded = load();
     check_program(h_, loaded, label_.c_str());
     if (opt_.step) zudll_setstep(h_, 1);
     if (opt_.break_on) set_requested_break();
@@ -349,6 +351,16 @@ class runner {
   int start_time() const { return start_time_; }
 
  private:
+  // Hands the program to the library, which keeps a copy of its own: the
+  // runner's goes, so that a program under -m holds its text once. A file
+  // left to the library (by name) was never copied here.
+  int load() {
+    if (by_name_) return zudll_load(h_, opt_.program_file.c_str(), 0);
+    const int loaded = zudll_load1(h_, text_.data(), static_cast<int>(text_.size()), 0);
+    std::string().swap(text_);
+    return loaded;
+  }
+
   // Without -o and -r the program's console is the runner's: PRINT writes
   // into the output buffer, shown at a break after it, and INPUT reads the
   // input buffer, filled from standard input at a break before it.
@@ -555,6 +567,7 @@ class runner {
   zudll_handle h_;
   const options &opt_;
   std::string text_;            // the program, read once; given up once loaded
+  bool by_name_ = false;        // the library reads the program file itself
   std::string label_;           // its name in messages
   bool print_pending_ = false;  // a PRINT's output is in the buffer, not yet shown
   std::string stop_note_;
@@ -580,11 +593,12 @@ void time_report(zudll_handle h, int start_time) {
   std::printf("\n");
 }
 
-// Reads the program once, or ends the process when it cannot be read.
-std::string program_or_exit(zudll_handle h, const std::string &path) {
+// Reads the program once, or ends the process when it cannot be read; with
+// `by_name`, may leave a regular file to the library (see read_program).
+std::string program_or_exit(zudll_handle h, const std::string &path, bool *by_name = nullptr) {
   std::string text;
   std::string why;
-  if (read_program(path, text, why) && text.size() > static_cast<std::size_t>(INT_MAX))
+  if (read_program(path, text, why, by_name) && text.size() > static_cast<std::size_t>(INT_MAX))
     why = "too large";
   else if (why.empty()) return text;
   std::fflush(stdout);
@@ -621,10 +635,13 @@ int main_procedure(zudll_handle h, int argc, char **argv) {
   if (opt.help) {
     print_usage();
   } else if (opt.have_program) {
-    std::string text = program_or_exit(h, opt.program_file);
+    // A classic listing is converted here; any other regular file the
+    // library reads itself, so that its text is held once.
+    bool by_name = false;
+    std::string text = program_or_exit(h, opt.program_file, classic.run ? nullptr : &by_name);
     if (classic.run && !convert_classic(text, program_label(opt.program_file), text))
       return exit_check_errors;
-    runner r(h, opt, std::move(text));
+    runner r(h, opt, std::move(text), by_name);
     status = r.run();
     start_time = r.start_time();
     stop_note = r.stop_note();

@@ -2,7 +2,10 @@
 // a pipe or a FIFO, which can be read only once, loads whole.
 #include "program_text.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -18,12 +21,27 @@ void drop_interpreter_line(std::string &text) {
   text.erase(0, end == std::string::npos ? text.size() : end);
 }
 
+// A regular file whose text the library may read itself, as it stands: it
+// does not begin with "#!". Leaves `f` at its start.
+bool readable_by_name(std::FILE *f, long long &size) {
+  struct stat st {};
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  char head[2] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  const bool plain = std::ferror(f) == 0 && !(n == 2 && head[0] == '#' && head[1] == '!');
+  std::clearerr(f);
+  if (std::fseek(f, 0, SEEK_SET) != 0) return false;
+  size = static_cast<long long>(st.st_size);
+  return plain;
+}
+
 }  // namespace
 
 std::string program_label(const std::string &path) { return path == "-" ? "<stdin>" : path; }
 
-bool read_program(const std::string &path, std::string &text, std::string &why) {
+bool read_program(const std::string &path, std::string &text, std::string &why, bool *by_name) {
   const bool from_stdin = path == "-";
+  if (by_name != nullptr) *by_name = false;
   errno = 0;
   std::FILE *f = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
@@ -31,6 +49,16 @@ bool read_program(const std::string &path, std::string &text, std::string &why) 
     return false;
   }
   text.clear();
+  long long size = 0;
+  if (!from_stdin && by_name != nullptr && readable_by_name(f, size)) {
+    std::fclose(f);
+    if (size > INT_MAX) {
+      why = "too large";
+      return false;
+    }
+    *by_name = true;
+    return true;
+  }
   char chunk[65536];
   std::size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);

@@ -23,7 +23,12 @@ enum runner_status : int {
 // process substitution; "-" is standard input. A first line that starts
 // with "#!" is emptied (its line end stays, so line numbers do not move).
 // Returns false with `why` set when the file cannot be read.
-bool read_program(const std::string &path, std::string &text, std::string &why);
+// With `by_name`, a regular file that has no "#!" line is only opened and
+// left for the library to read by its name (zudll_load): *by_name is then
+// true and `text` empty, so that the program's text is held once, by the
+// library, also while it loads.
+bool read_program(const std::string &path, std::string &text, std::string &why,
+                  bool *by_name = nullptr);
 
 // The name messages give the program: "<stdin>" for "-".
 std::string program_label(const std::string &path);

@@ -7,12 +7,20 @@
 //   incr   N lines of X% = X% + 1, PASSES times
 //   long   one line of X% = X% + 1+1+... of N bytes, run PASSES times in a loop
 //   slice  N instances, each a 100-line loop, run PASSES slices of 100 statements each
+//          (after three slices untimed)
+//   held   what each of N instances holds: made, loaded with that loop, and
+//          after PASSES slices of it
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "api/registry.h"
 #include "interp/zu_tarvo.h"
@@ -63,12 +71,38 @@ int run_one(const std::string &text, bool read) {
   return rc;
 }
 
-// `n` instances with a 100-line loop each, `slices` rounds of one budget
-// slice of 100 statements on every instance.
-int run_slices(long n, long slices, bool read) {
+// The loop each instance of `slice` and `held` runs: 100 lines.
+std::string slice_program() {
   std::string text = "REM slices\n10 A% = A% + 1\n";
   for (int i = 0; i < 97; ++i) text += "B% = A% + 2\n";
   text += "GOTO 10\n";
+  return text;
+}
+
+// `slices` rounds of one budget slice on every instance; the number that
+// did not stop at the budget.
+inline int rounds(const std::vector<zudll_handle> &hs, long slices) {
+  int bad = 0;
+  for (long s = 0; s < slices; ++s)
+    for (zudll_handle h : hs) {
+      int stop = 0;
+      if (zudll_run(h, &stop) != 0 || stop != 8) ++bad;
+    }
+  return bad;
+}
+// The rounds before timing, and the timed ones apart, so that callgrind can
+// collect these alone (--toggle-collect=*timed_slices*).
+[[gnu::noinline]] int warm_up(const std::vector<zudll_handle> &hs) { return rounds(hs, 3); }
+[[gnu::noinline]] int timed_slices(const std::vector<zudll_handle> &hs, long slices) {
+  return rounds(hs, slices);
+}
+
+// `n` instances with a 100-line loop each, `slices` rounds of one budget
+// slice of 100 statements on every instance, timed after three untimed
+// rounds: the loop's first pass is read and its second compiled, on one
+// instance as on a thousand, so the time is that of slices from code.
+int run_slices(long n, long slices, bool read) {
+  std::string text = slice_program();
   std::vector<zudll_handle> hs;
   for (long i = 0; i < n; ++i) {
     zudll_handle h = zudll_create();
@@ -77,16 +111,54 @@ int run_slices(long n, long slices, bool read) {
     zudll_setbudget(h, 100);
     hs.push_back(h);
   }
+  int bad = warm_up(hs);
   auto start = std::chrono::steady_clock::now();
-  int bad = 0;
-  for (long s = 0; s < slices; ++s)
-    for (zudll_handle h : hs) {
-      int stop = 0;
-      if (zudll_run(h, &stop) != 0 || stop != 8) ++bad;
-    }
+  bad += timed_slices(hs, slices);
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%ld instances, %ld slices each: %.1f ns a statement, %d bad\n", n, slices,
               1e9 * secs / (static_cast<double>(n) * static_cast<double>(slices) * 100.0), bad);
+  for (zudll_handle h : hs) {
+    int deleted = 0;
+    zudll_delete(h, &deleted);
+  }
+  return bad;
+}
+
+// The heap in use (glibc), to see what an instance holds.
+std::size_t heap_in_use() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  return mallinfo2().uordblks;
+#else
+  return 0;
+#endif
+}
+
+// What `n` instances hold each: made, loaded with the 100-line loop, and
+// after `slices` slices of it (run from code after the second pass).
+int run_held(long n, long slices, bool read) {
+  std::string text = slice_program();
+  std::vector<zudll_handle> hs;
+  std::size_t before = heap_in_use();
+  for (long i = 0; i < n; ++i) {
+    hs.push_back(zudll_create());
+    if (read) interp(hs.back()).read_every_time();
+  }
+  std::size_t made = heap_in_use();
+  for (zudll_handle h : hs) {
+    zudll_load1(h, text.data(), static_cast<int>(text.size()), 1);
+    zudll_setbudget(h, 100);
+  }
+  std::size_t loaded = heap_in_use();
+  int bad = rounds(hs, slices);
+  std::size_t ran = heap_in_use();
+  auto per = [&](std::size_t b) {
+    return static_cast<double>(b - before) / static_cast<double>(n);
+  };
+  std::printf(
+      "%ld instances: %.0f bytes each made, %.0f loaded, %.0f after %ld slices "
+      "(code %llu bytes), %d bad\n",
+      n, per(made), per(loaded), per(ran), slices,
+      static_cast<unsigned long long>(interp(hs.front()).forms.bytes()), bad);
   for (zudll_handle h : hs) {
     int deleted = 0;
     zudll_delete(h, &deleted);
@@ -98,13 +170,14 @@ int run_slices(long n, long slices, bool read) {
 
 int main(int argc, char **argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: tarvo_code_cost mixed|incr|long|slice N PASSES [read]\n");
+    std::fprintf(stderr, "usage: tarvo_code_cost mixed|incr|long|slice|held N PASSES [read]\n");
     return 2;
   }
   long n = std::atol(argv[2]);
   long passes = std::atol(argv[3]);
   bool read = argc > 4 && std::strcmp(argv[4], "read") == 0;
   if (std::strcmp(argv[1], "slice") == 0) return run_slices(n, passes, read);
+  if (std::strcmp(argv[1], "held") == 0) return run_held(n, passes, read);
   std::string text = program(argv[1], n, passes);
   if (text.empty()) return 2;
   return run_one(text, read);

@@ -296,6 +296,14 @@ CASES = [
     dict(name="script_run_by_name", args=[], via="script",
          program="#!/usr/bin/env -S zurun -q\nPRINT 5\nX = Y\n", quiet=True, out="5\n",
          status=7, err="./prog.bas:3:5: Use variable before definition\nX = Y\n    ^\n"),
+    # A regular file the library reads by its name runs as its text would
+    # from memory: every byte, a zero byte too; an empty file is an empty
+    # program.
+    dict(name="program_file_with_zero_byte", args=["-q", "prog.bas"],
+         program="PRINT 1\n\0PRINT 2\n", quiet=True, out="1\n", status=3,
+         err="prog.bas:2:1: Sintax error\n\n^\n"),
+    dict(name="empty_program_file", args=["-q", "prog.bas"], program="", quiet=True, out="",
+         err=""),
     # The checker: findings in the form compilers use, nothing run.
     dict(name="check_warnings", args=["-c", "prog.bas"],
          program='PRINT "start"\nIF 1 > 0 THEN 20\nPRINT "x" Y = 2\nFOR I = 1 TO 2\n'

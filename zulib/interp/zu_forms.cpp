@@ -3,6 +3,7 @@
 #include "interp/zu_forms.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -58,13 +59,23 @@ void zu_forms::drop() {
   mask_ = 0;
   shift_ = 32;
   count_ = 0;
-  if (seen_ != nullptr) std::fill_n(seen_.get(), seen_words_, 0);
   if (++epoch_ == 0) epoch_ = 1;  // no form is left to hold a link
+}
+
+// The bits are taken anew rather than cleared, which would touch every page
+// of them; with no memory for them the text is read from then on.
+void zu_forms::forget_seen() {
+  std::free(seen_);
+  seen_ = nullptr;
+  if (seen_words_ == 0) return;
+  seen_ = static_cast<std::uint64_t *>(std::calloc(seen_words_, sizeof(std::uint64_t)));
+  if (seen_ == nullptr) on_ = false;
 }
 
 void zu_forms::release() {
   drop();
-  seen_.reset();
+  std::free(seen_);
+  seen_ = nullptr;
   seen_words_ = 0;
   text_size_ = 0;
   bytes_ = 0;
@@ -75,7 +86,7 @@ void zu_forms::reset(bool on, std::size_t size) {
   release();
   if (!on || size >= UINT32_MAX - 1) return;
   seen_words_ = size / 64 + 1;
-  seen_.reset(new (std::nothrow) std::uint64_t[seen_words_]());
+  seen_ = static_cast<std::uint64_t *>(std::calloc(seen_words_, sizeof(std::uint64_t)));
   if (seen_ == nullptr) return;  // no memory for it: the text is read
   text_size_ = size;
   on_ = true;
@@ -102,8 +113,10 @@ bool zu_forms::has_room(std::uint64_t limit) {
   }
   std::uint64_t refused = counters.refused[REFUSED_ROOM] - refused_when_full_;
   if (refused >= std::max<std::uint64_t>(kPatience, 4 * count_) &&
-      refused > 16 * (counters.runs - runs_when_full_))
+      refused > 16 * (counters.runs - runs_when_full_)) {
     drop();
+    forget_seen();
+  }
   return false;
 }
 

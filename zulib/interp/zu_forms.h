@@ -121,8 +121,10 @@ class zu_forms {
   std::uint32_t &slot_for(std::uint32_t at);
   // Room for `bytes` in the last chunk, or a new chunk; the handle, or 0.
   std::uint32_t place(std::size_t bytes, std::uint64_t allowance);
-  // Drops every form and forgets the statements seen.
+  // Drops every form.
   void drop();
+  // Forgets the statements seen.
+  void forget_seen();
   void next_epoch();
   void count(std::uint64_t more) {
     bytes_ += more;
@@ -130,7 +132,9 @@ class zu_forms {
   }
 
   bool on_ = false;
-  std::unique_ptr<std::uint64_t[]> seen_;
+  // Taken zeroed from calloc: the pages of a large text's bits that no
+  // statement marks are never touched, so they hold no memory.
+  std::uint64_t *seen_ = nullptr;
   std::uint32_t *slots_ = nullptr;
   std::uint32_t mask_ = 0;
   unsigned shift_ = 32;

@@ -50,7 +50,7 @@ int single_char_kind(int c) {
 }  // namespace
 
 zu_lex::zu_lex(std::istream *stream, zu_names *names, zu_keywords *keywords)
-    : names_(names), keywords_(keywords), buffer_(kLexemeBuffer), text_(kNoText) {
+    : names_(names), keywords_(keywords), text_(kNoText) {
   attach(stream);
 }
 
@@ -120,6 +120,9 @@ int zu_lex::end_of_text(std::ios_base::iostate state) {
 // Reads the lexeme from the text.
 int zu_lex::read_next() {
   if (stream_ == nullptr) raise(E_READ_STREAM);
+  // Taken with the first lexeme, before anything changes: an instance whose
+  // program reads no console input and no DATA never holds those lexers'.
+  if (buffer_.data() == nullptr) buffer_ = decltype(buffer_)(kLexemeBuffer);
   found_ = nullptr;
   fill_ = 0;
   lexeme_start_ = tell();

@@ -186,6 +186,7 @@ class zu_lex {
   zu_names *names_;
   zu_keywords *keywords_;
   int kind_ = LK_EOT;
+  // The lexeme being read, kLexemeBuffer bytes; none until the first one.
   mvect_common<mstore_dynamicalloc<char, unsigned>> buffer_;
   const char *text_;
   unsigned length_ = 1;
