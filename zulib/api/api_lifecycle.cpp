@@ -202,7 +202,7 @@ ZULIB_API int zudll_setoperatorbreak(zudll_handle h, const char *keyword, int be
   if (op) {
     op->break_before = before != 0;
     op->break_after = after != 0;
-    t->refresh_watch();
+    t->note_keyword_breaks();
   }
   if (found) *found = op ? 1 : 0;
   return 0;

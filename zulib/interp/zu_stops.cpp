@@ -21,11 +21,17 @@ void zu_tarvo::refresh_watch() {
   if (statement_budget != 0) w |= WATCH_BEFORE;
   if (!line_breaks_.empty()) w |= WATCH_BEFORE | WATCH_MARKS;
   if (subcalls.floor() != 0) w |= WATCH_AFTER;
+  watch = w | keyword_watch_;
+}
+
+void zu_tarvo::note_keyword_breaks() {
+  unsigned char w = 0;
   for (const zu_operator &op : operators) {
     if (op.break_before == 1) w |= WATCH_BEFORE | WATCH_MARKS | WATCH_KEYWORDS;
     if (op.break_after == 1) w |= WATCH_AFTER;
   }
-  watch = w;
+  keyword_watch_ = w;
+  refresh_watch();
 }
 
 int zu_tarvo::stop_after(const zu_operator *op) const {

@@ -175,6 +175,10 @@ class zu_tarvo : public zu_names, public zu_keywords {
   enum : unsigned char { WATCH_BEFORE = 1, WATCH_AFTER = 2, WATCH_MARKS = 4, WATCH_KEYWORDS = 8 };
   unsigned char watch = 0;
   void refresh_watch();
+  // The keywords' breaks, gathered when a keyword's break changes, so that
+  // a run's refresh_watch does not scan the keyword table (a time slice of
+  // a host running many instances would pay that scan every time).
+  void note_keyword_breaks();
   // The stop before the statement at offset `at` that begins with keyword
   // `op` (null: a call or an assignment), `executed` statements into the
   // run: BUDGETEND, LINEBREAKEND, BREAKBEFOREOPERATOR, or 0 to run it.
@@ -256,6 +260,7 @@ class zu_tarvo : public zu_names, public zu_keywords {
   bool line_starts_known_ = false;
   std::vector<std::uint32_t> line_breaks_;
   std::uint32_t line_resume_at_ = kNoStatement;
+  unsigned char keyword_watch_ = 0;  // what the keywords' breaks watch
   void find_line_starts();
   // The compiler of each keyword's statement, by its place in `operators`.
   zu_compiler compilers_[kOperatorSlots] = {};
