@@ -21,17 +21,21 @@ class zu_meter {
   // Counts `bytes` more; raises 83 and counts nothing when they would pass
   // the limit. A limit lowered below what is held refuses all growth.
   void charge(std::uint64_t bytes) {
-    if (!fits(bytes)) raise(E_MEMORY_LIMIT);
+    if (limit != 0) {
+      std::uint64_t r = room();
+      if (used > r || bytes > r - used) raise(E_MEMORY_LIMIT);
+    }
     used += bytes;
   }
-  // Whether `bytes` more would be counted now without raising.
+  // Whether charge would count `bytes` now without raising: the same test,
+  // for code that must decline where reading would raise 83. (Written out
+  // apart: charge built on it is inlined less well at its many callers.)
   bool fits(std::uint64_t bytes) const {
     if (limit == 0) return true;
     std::uint64_t r = room();
     return used <= r && bytes <= r - used;
   }
-  // The same for the active account (none counts nothing): for code that
-  // must decline where reading would raise 83.
+  // The same for the active account (none counts nothing).
   static bool active_fits(std::uint64_t bytes) {
     return active_ == nullptr || active_->fits(bytes);
   }
