@@ -27,6 +27,18 @@ class zu_meter {
     }
     used += bytes;
   }
+  // Whether charge would count `bytes` now without raising: the same test,
+  // for code that must decline where reading would raise 83. (Written out
+  // apart: charge built on it is inlined less well at its many callers.)
+  bool fits(std::uint64_t bytes) const {
+    if (limit == 0) return true;
+    std::uint64_t r = room();
+    return used <= r && bytes <= r - used;
+  }
+  // The same for the active account (none counts nothing).
+  static bool active_fits(std::uint64_t bytes) {
+    return active_ == nullptr || active_->fits(bytes);
+  }
   // What the data may hold under the limit (not 0): the limit, less the
   // program's text beyond its free part.
   std::uint64_t room() const {

@@ -146,15 +146,8 @@ void store_result(const zu_op &store, const zu_number &n, unsigned selected) {
 
 }  // namespace
 
-void compile_call_statement(zu_lex &lex, zu_formbuilder &b) {
-  compile_call(lex, b, 0, true);
-  if (b.failed()) return;
-  lex.next();
-  b.next = offset_here(lex);
-}
-
-void compile_host_call(zu_lex &lex, zu_formbuilder &b, int depth) {
-  compile_call(lex, b, depth, false);
+void compile_host_call(zu_lex &lex, zu_formbuilder &b, int depth, bool statement) {
+  compile_call(lex, b, depth, statement);
 }
 
 bool host_calls_fit(const zu_formbuilder &b) {

@@ -38,13 +38,15 @@ struct zu_form_calls {
 
 // The call statement F(args), its function name current: a form when every
 // argument is a number expression with a form, written between brackets.
+// Parsed by the statement grammar (stmt_assign.cpp).
 void compile_call_statement(zu_lex &lex, zu_formbuilder &b);
 
-// F(args) met as a primary at nesting `depth` (the function name current):
-// leaves the lexer on ")" and the call's number on the stack, or fails `b`.
+// F(args) met as a primary at nesting `depth` (the function name current),
+// or as a `statement` of its own (its result dropped): leaves the lexer on
+// ")" and, in an expression, the call's number on the stack, or fails `b`.
 // The form keeps it only where it is the whole right side of an assignment
-// (host_calls_fit).
-void compile_host_call(zu_lex &lex, zu_formbuilder &b, int depth);
+// or the statement (host_calls_fit).
+void compile_host_call(zu_lex &lex, zu_formbuilder &b, int depth, bool statement = false);
 
 // Whether the calls in a compiled form are where a form may make them: at
 // most one, and nothing after it but its assignment's store. What comes

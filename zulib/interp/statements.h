@@ -16,6 +16,12 @@ void stmt_if(zu_lex &lex);
 // holds between two values (53 between a string and a number).
 int read_relation(zu_lex &lex);
 bool relation_holds(zu_var &l, zu_var &r, int code);
+// Reads forward to `first` or `second` (may be null) at nesting depth 0 and
+// leaves the lexeme after it current (70 at the end of the text).
+void skip_to_word(zu_lex &lex, const char *first, const char *second);
+// Where an IF that does not hold goes on: after the ELSE or ENDIF of a
+// block, or at the end of its line.
+void pass_over(zu_lex &lex, bool block);
 void stmt_for(zu_lex &lex);
 void stmt_next(zu_lex &lex);
 void stmt_goto(zu_lex &lex);

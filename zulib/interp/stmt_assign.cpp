@@ -4,6 +4,8 @@
 
 #include "interp/evaluator.h"
 #include "interp/form_compiler.h"
+#include "interp/host_call_form.h"
+#include "interp/statement_grammar.h"
 #include "interp/statements.h"
 #include "interp/variable_resolution.h"
 #include "interp/zu_arguments.h"
@@ -16,24 +18,6 @@
 
 namespace zu {
 
-// The target's place is taken before the right side runs: evaluating it may
-// select another element of the same array (A(I) = A(J) + 1 writes A(I)).
-void stmt_assignment(zu_lex &lex) {
-  // A scalar is the lexeme's own record: no call to resolve it.
-  zu_varbase *target = lex.kind() == LK_SCALAR ? lex.scalar() : target_variable(lex);
-  if (target == nullptr) raise(E_SYNTAX);
-  zu_place place = target->place();
-  if (lex.next() != LK_EQ) raise(E_MISSING_EQ);
-  zu_pos equals = lex.lexeme_start();  // the place of a failed conversion
-  lex.next();
-  zu_savewrapper value;
-  evaluate_expression(lex, value);
-  lex.blame(equals, [&] { place.assign_temporary(*value.get()); });
-}
-
-// A number into a numeric scalar or element, both sides of what an
-// expression's form holds: the element selected, the value computed, then
-// stored, in the order reading takes.
 namespace {
 
 // One piece of a concatenation, the lexer on it: a literal, a string
@@ -74,15 +58,12 @@ void compile_piece(zu_lex &lex, zu_formbuilder &b) {
   lex.next();
 }
 
-// S$ = S$ + piece + ...: the pieces gathered, then appended to S$ in one
-// step instead of copying S$ for each +. Anything after the last piece
-// that would go on the expression (another operator) is left to reading.
-void compile_append(zu_lex &lex, zu_formbuilder &b) {
-  zu_varone *target = lex.scalar();
-  zu_op append = op_here(OP_APPEND, lex);
-  append.v.scalar = target;
-  if (lex.next() != LK_EQ || lex.next() != LK_SCALAR || lex.scalar() != target ||
-      lex.next() != LK_PLUS)
+// S$ = S$ + piece + ...: the right side, the lexer on its first lexeme.
+// The pieces are gathered, then appended to S$ in one step instead of
+// copying S$ for each +. Anything after the last piece that would go on
+// the expression (another operator) is left to reading.
+void compile_append(zu_lex &lex, zu_formbuilder &b, const zu_op &append) {
+  if (lex.kind() != LK_SCALAR || lex.scalar() != append.v.scalar || lex.next() != LK_PLUS)
     return b.fail();
   do {
     lex.next();
@@ -91,43 +72,98 @@ void compile_append(zu_lex &lex, zu_formbuilder &b) {
   int k = lex.kind();
   if (k == LK_MINUS || k == LK_MUL || k == LK_DIV || k == LK_POW) return b.fail();
   b.add(append, 0);
-  b.next = offset_here(lex);
 }
+
+// The reading back end of an assignment: the target's place is taken
+// before the right side runs, since evaluating it may select another
+// element of the same array (A(I) = A(J) + 1 writes A(I)).
+struct assignment_reader {
+  static constexpr bool ok() { return true; }
+  [[noreturn]] static void refuse(int code) { raise(code); }
+  static zu_pos mark(const zu_lex &lex) { return lex.lexeme_start(); }
+  static void end(const zu_lex &) {}
+
+  static zu_place target(zu_lex &lex) {
+    // A scalar is the lexeme's own record: no call to resolve it.
+    zu_varbase *target = lex.kind() == LK_SCALAR ? lex.scalar() : target_variable(lex);
+    if (target == nullptr) raise(E_SYNTAX);
+    return target->place();
+  }
+  static void assign(zu_lex &lex, zu_place &place, const zu_pos &equals) {
+    zu_savewrapper value;
+    evaluate_expression(lex, value);
+    lex.blame(equals, [&] { place.assign_temporary(*value.get()); });
+  }
+};
+
+// The emitting back end: a number into a numeric scalar or element (the
+// element selected, the value computed, then stored, in the order reading
+// takes), or a string scalar's concatenation onto itself. A new name or a
+// string element has no form.
+struct assignment_emitter {
+  zu_formbuilder &b;
+
+  bool ok() const { return !b.failed(); }
+  void refuse(int) { b.fail(); }
+  static int mark(const zu_lex &) { return 0; }
+  void end(const zu_lex &lex) {
+    if (!b.failed()) b.next = offset_here(lex);
+  }
+
+  struct place {
+    zu_op store;
+    bool append = false;
+  };
+  place target(zu_lex &lex) {
+    place p;
+    p.store.at = offset_here(lex);
+    if (lex.kind() == LK_SCALAR) {
+      zu_var *v = lex.scalar()->value.get();
+      if (v == nullptr) {
+        b.fail();
+        return p;
+      }
+      p.append = v->tag == T_STR;
+      p.store.code = p.append ? OP_APPEND : OP_STORE_SCALAR;
+      p.store.v.scalar = lex.scalar();
+    } else if (lex.kind() == LK_ARRAY && lex.array()->kind() != T_STR) {
+      zu_op select = p.store;
+      select.code = OP_SELECT;
+      select.v.array = lex.array();
+      select.n = static_cast<unsigned char>(compile_index_list(lex, b));
+      b.add(select, -static_cast<int>(select.n));
+      p.store.code = OP_STORE_ELEMENT;
+      p.store.v.array = select.v.array;
+    } else {
+      b.fail();  // a new name or a string target
+    }
+    return p;
+  }
+  void assign(zu_lex &lex, const place &p, int) {
+    if (p.append) return compile_append(lex, b, p.store);
+    compile_expression(lex, b);
+    b.add(p.store, -1);
+  }
+};
 
 }  // namespace
 
+void stmt_assignment(zu_lex &lex) {
+  assignment_reader r;
+  zu_statement_grammar<assignment_reader>::assignment(lex, r);
+}
 void compile_assignment(zu_lex &lex, zu_formbuilder &b) {
-  zu_op store;
-  store.at = offset_here(lex);
-  if (lex.kind() == LK_SCALAR) {
-    zu_var *v = lex.scalar()->value.get();
-    if (v != nullptr && v->tag == T_STR) return compile_append(lex, b);
-    if (v == nullptr) return b.fail();
-    store.code = OP_STORE_SCALAR;
-    store.v.scalar = lex.scalar();
-  } else if (lex.kind() == LK_ARRAY && lex.array()->kind() != T_STR) {
-    zu_op select = store;
-    select.code = OP_SELECT;
-    select.v.array = lex.array();
-    select.n = static_cast<unsigned char>(compile_index_list(lex, b));
-    b.add(select, -static_cast<int>(select.n));
-    store.code = OP_STORE_ELEMENT;
-    store.v.array = select.v.array;
-  } else {
-    return b.fail();  // a new name or a string target
-  }
-  if (b.failed() || lex.next() != LK_EQ) return b.fail();
-  lex.next();
-  compile_expression(lex, b);
-  b.add(store, -1);
-  b.next = offset_here(lex);
+  assignment_emitter e{b};
+  zu_statement_grammar<assignment_emitter>::assignment(lex, e);
 }
 
-// LET only introduces the assignment the run loop finds next.
-void stmt_let(zu_lex &lex) { lex.next(); }
+void stmt_let(zu_lex &lex) {
+  assignment_reader r;
+  zu_statement_grammar<assignment_reader>::let(lex, r);
+}
 void compile_let(zu_lex &lex, zu_formbuilder &b) {
-  lex.next();
-  b.next = offset_here(lex);
+  assignment_emitter e{b};
+  zu_statement_grammar<assignment_emitter>::let(lex, e);
 }
 
 void stmt_dim(zu_lex &lex) {
@@ -147,16 +183,41 @@ void stmt_dim(zu_lex &lex) {
   }
 }
 
-// The record is taken before the argument list moves the lexer on.
+namespace {
+
+// A call statement read: the record is taken before the argument list
+// moves the lexer on.
+struct call_reader {
+  static constexpr bool ok() { return true; }
+  static void end(const zu_lex &) {}
+  static void call(zu_lex &lex) {
+    zu_api *function = lex.function();
+    if (function == nullptr) raise(E_SYNTAX);
+    zu_par par;
+    collect_arguments(par, lex, function->wants_text);
+    zu_savewrapper result;
+    zu_tarvo &t = *interp_of(lex);
+    function->call(t.handle(), t.host_calls, par, result);
+  }
+};
+
+// A call statement's form: the call of host_call_form.cpp, its result dropped.
+struct call_emitter {
+  zu_formbuilder &b;
+  bool ok() const { return !b.failed(); }
+  void end(const zu_lex &lex) { b.next = offset_here(lex); }
+  void call(zu_lex &lex) { compile_host_call(lex, b, 0, true); }
+};
+
+}  // namespace
+
 void stmt_call(zu_lex &lex) {
-  zu_api *function = lex.function();
-  if (function == nullptr) raise(E_SYNTAX);
-  zu_par par;
-  collect_arguments(par, lex, function->wants_text);
-  zu_savewrapper result;
-  zu_tarvo &t = *interp_of(lex);
-  function->call(t.handle(), t.host_calls, par, result);
-  lex.next();
+  call_reader r;
+  zu_statement_grammar<call_reader>::call(lex, r);
+}
+void compile_call_statement(zu_lex &lex, zu_formbuilder &b) {
+  call_emitter e{b};
+  zu_statement_grammar<call_emitter>::call(lex, e);
 }
 
 }  // namespace zu

@@ -10,6 +10,7 @@
 #include "interp/evaluator.h"
 #include "interp/form_compiler.h"
 #include "interp/read_into_variables.h"
+#include "interp/statement_grammar.h"
 #include "interp/statements.h"
 #include "interp/text_form.h"
 #include "interp/zu_tarvo.h"
@@ -33,12 +34,17 @@ std::int32_t channel_number(zu_lex &lex) {
   return value.get()->get_int();
 }
 
-// The channel after "#", which must be open (38).
-zu_file &open_channel(zu_lex &lex) {
-  lex.next();
+// The channel whose expression is current, which must be open (38).
+zu_file &channel_file(zu_lex &lex) {
   zu_file *f = interp_of(lex)->files.find(channel_number(lex));
   if (f == nullptr) raise(E_FILE_NOT_OPEN);
   return *f;
+}
+
+// The channel after "#", which must be open (38).
+zu_file &open_channel(zu_lex &lex) {
+  lex.next();
+  return channel_file(lex);
 }
 
 // The file name of a value (73, 74 for numbers). False when the name cannot
@@ -52,122 +58,130 @@ bool file_name(zu_var &value, std::string &name) {
   return true;
 }
 
-}  // namespace
-
-void stmt_print(zu_lex &lex) {
-  std::ostream *out = interp_of(lex)->output_stream;
-  if (lex.next() == LK_HASH) out = &open_channel(lex).stream;
-  int last = lex.kind();
-  for (;;) {
-    int k = lex.kind();
-    if (k == LK_SEMI) {
-      lex.next();
-    } else if (k == LK_COMMA) {
-      if (out != nullptr) put_plainly(*out, '\t');
-      lex.next();
-    } else if (k == LK_EOL || k == LK_EOT || k == LK_KEYWORD) {
-      break;
-    } else {
-      zu_savewrapper value;
-      evaluate_expression(lex, value);
-      value.get()->write(out);  // 81 on a missing or failed stream
-      last = lex.kind();
-    }
+// PRINT read: each item computed and written at once. The tab of "," and
+// the line end are written without the stream's test.
+struct print_reader {
+  static constexpr bool ok() { return true; }
+  static constexpr bool item_room() { return true; }
+  static std::ostream *print_to(const zu_lex &lex) { return interp_of(lex)->output_stream; }
+  static void channel(zu_lex &lex, std::ostream *&out) { out = &channel_file(lex).stream; }
+  static void items_begin(std::ostream *) {}
+  static void tab(const zu_lex &, std::ostream *out) {
+    if (out != nullptr) put_plainly(*out, '\t');
+  }
+  static void item(zu_lex &lex, std::ostream *out) {
+    zu_savewrapper value;
+    evaluate_expression(lex, value);
+    value.get()->write(out);  // 81 on a missing or failed stream
   }
   // A trailing ";" or "," keeps the line open for the next PRINT.
-  if (last != LK_SEMI && last != LK_COMMA && out != nullptr) {
-    put_plainly(*out, '\n');
-    out->flush();
+  static void finish(const zu_lex &, std::ostream *out, bool line_end) {
+    if (line_end && out != nullptr) {
+      put_plainly(*out, '\n');
+      out->flush();
+    }
   }
-}
+};
 
-// A PRINT to the console or to a channel given by its number, of numeric
-// expressions, literals and the other text operands (string scalars and
-// elements, D2STR$), the separators as reading writes them. Any other item
-// (a string expression, a channel expression) has no form. All the
-// expressions come first, then a check that every text operand can be
-// written, and the writes after them, so that a form that refuses (a
-// divisor of 0 in the last item, a bad index) has written nothing.
-void compile_print(zu_lex &lex, zu_formbuilder &b) {
-  zu_op to = op_here(OP_PRINT_TO, lex);
-  auto ends_item = [](int k) {
-    return k == LK_SEMI || k == LK_COMMA || k == LK_EOL || k == LK_EOT || k == LK_KEYWORD;
-  };
-  if (lex.next() == LK_HASH) {
-    if (lex.next() != LK_DEC) return b.fail();
-    zu_number n = literal_value(lex);
-    if (!n.is_int) return b.fail();
-    to.n = 1;
-    to.v.i = n.i;
-    // The channel is one number: an operator would go on with its expression.
-    if (!ends_item(lex.next())) return b.fail();
-  }
-  b.add(to, 0);
+// PRINT's form: to the console or to a channel given by its number, of
+// numeric expressions, literals and the other text operands (string
+// scalars and elements, D2STR$), the separators as reading writes them.
+// Any other item (a string expression, a channel expression) has no form.
+// All the expressions come first, then a check that every text operand
+// can be written, and the writes after them, so that a form that refuses
+// (a divisor of 0 in the last item, a bad index) has written nothing.
+struct print_emitter {
+  explicit print_emitter(zu_formbuilder &builder) : b(builder) {}
+  zu_formbuilder &b;
   zu_op writes[zu_formbuilder::kStack * 2 + 2];
   unsigned count = 0;
   unsigned numbers = 0;  // numbers of the items so far: the next one's stack slot
   bool texts = false;    // whether a text operand is written
-  int last = lex.kind();
-  for (;;) {
-    int k = lex.kind();
-    if (k == LK_EOL || k == LK_EOT || k == LK_KEYWORD) break;
-    if (count + 2 >= sizeof writes / sizeof writes[0]) return b.fail();
-    zu_op &o = writes[count];
-    o = zu_op{};
-    if (k == LK_SEMI) {
-      lex.next();
-      continue;
-    }
-    if (k == LK_COMMA) {
-      o = op_here(OP_PRINT_TAB, lex);
-      lex.next();
-    } else if (k == LK_STRING) {
-      // The characters between the quotes, up to a zero among them, as a
-      // string value of the literal writes itself.
-      unsigned chars;
-      std::uint32_t first = literal_chars(lex, chars);
-      const char *text = lex.text() + 1;
-      const void *zero = std::memchr(text, '\0', chars);
-      unsigned written =
-          zero != nullptr ? static_cast<unsigned>(static_cast<const char *>(zero) - text) : chars;
-      if (written > kPieceRoom) return b.fail();
-      o.code = OP_PRINT_TEXT;
-      o.v.to[0] = first;
-      o.v.to[1] = written;
-      // A literal that an operator goes on from is a string expression.
-      if (!ends_item(lex.next())) return b.fail();
-      o.at = offset_here(lex);
-      b.add_flag(0, kPrintsText);
-      last = lex.kind();
-    } else if (zu_op operand; compile_text_operand(lex, b, operand)) {
-      // A text operand that an operator goes on from is a string expression.
-      if (b.failed() || !ends_item(lex.kind())) return b.fail();
-      o.code = OP_PRINT_STRING;
-      o.n = static_cast<unsigned char>(numbers);
-      o.at = offset_here(lex);
-      numbers += unsigned{operand.n} >> kTextNumbersShift;
-      writes[++count] = operand;
-      b.add_flag(0, kPrintsText);
-      texts = true;
-      last = lex.kind();
-    } else {
-      compile_expression(lex, b);
-      if (b.failed() || numbers >= static_cast<unsigned>(zu_formbuilder::kStack)) return b.fail();
-      o.code = OP_PRINT_NUMBER;
-      o.n = static_cast<unsigned char>(numbers++);
-      o.at = offset_here(lex);
-      last = lex.kind();
-    }
-    ++count;
+
+  static bool ends_item(int k) {
+    return k == LK_SEMI || k == LK_COMMA || k == LK_EOL || k == LK_EOT || k == LK_KEYWORD;
   }
-  if (last != LK_SEMI && last != LK_COMMA) {
-    writes[count] = zu_op{};
-    writes[count].code = OP_PRINT_END;
-    writes[count++].at = offset_here(lex);
+
+  bool ok() const { return !b.failed(); }
+  bool item_room() {
+    if (count + 2 < sizeof writes / sizeof writes[0]) return true;
+    b.fail();
+    return false;
   }
-  if (texts) b.add(op_here(OP_PRINT_CHECK, lex), 0);
-  for (unsigned i = 0; i < count; ++i) b.add(writes[i], 0);
-  b.next = offset_here(lex);
+  static zu_op print_to(const zu_lex &lex) { return op_here(OP_PRINT_TO, lex); }
+  // The channel is one number: an operator would go on with its expression.
+  void channel(zu_lex &lex, zu_op &to) {
+    if (lex.kind() != LK_DEC) return b.fail();
+    zu_number n = literal_value(lex);
+    if (!n.is_int) return b.fail();
+    to.n = 1;
+    to.v.i = n.i;
+    if (!ends_item(lex.next())) b.fail();
+  }
+  void items_begin(const zu_op &to) { b.add(to, 0); }
+  void tab(const zu_lex &lex, const zu_op &) { writes[count++] = op_here(OP_PRINT_TAB, lex); }
+  void item(zu_lex &lex, const zu_op &);
+  void finish(const zu_lex &lex, const zu_op &, bool line_end) {
+    if (line_end) {
+      writes[count] = zu_op{};
+      writes[count].code = OP_PRINT_END;
+      writes[count++].at = offset_here(lex);
+    }
+    if (texts) b.add(op_here(OP_PRINT_CHECK, lex), 0);
+    for (unsigned i = 0; i < count; ++i) b.add(writes[i], 0);
+    b.next = offset_here(lex);
+  }
+};
+
+void print_emitter::item(zu_lex &lex, const zu_op &) {
+  zu_op &o = writes[count];
+  o = zu_op{};
+  if (lex.kind() == LK_STRING) {
+    // The characters between the quotes, up to a zero among them, as a
+    // string value of the literal writes itself.
+    unsigned chars;
+    std::uint32_t first = literal_chars(lex, chars);
+    const char *text = lex.text() + 1;
+    const void *zero = std::memchr(text, '\0', chars);
+    unsigned written =
+        zero != nullptr ? static_cast<unsigned>(static_cast<const char *>(zero) - text) : chars;
+    if (written > kPieceRoom) return b.fail();
+    o.code = OP_PRINT_TEXT;
+    o.v.to[0] = first;
+    o.v.to[1] = written;
+    // A literal that an operator goes on from is a string expression.
+    if (!ends_item(lex.next())) return b.fail();
+    o.at = offset_here(lex);
+    b.add_flag(0, kPrintsText);
+  } else if (zu_op operand; compile_text_operand(lex, b, operand)) {
+    // A text operand that an operator goes on from is a string expression.
+    if (b.failed() || !ends_item(lex.kind())) return b.fail();
+    o.code = OP_PRINT_STRING;
+    o.n = static_cast<unsigned char>(numbers);
+    o.at = offset_here(lex);
+    numbers += unsigned{operand.n} >> kTextNumbersShift;
+    writes[++count] = operand;
+    b.add_flag(0, kPrintsText);
+    texts = true;
+  } else {
+    compile_expression(lex, b);
+    if (b.failed() || numbers >= static_cast<unsigned>(zu_formbuilder::kStack)) return b.fail();
+    o.code = OP_PRINT_NUMBER;
+    o.n = static_cast<unsigned char>(numbers++);
+    o.at = offset_here(lex);
+  }
+  ++count;
+}
+
+}  // namespace
+
+void stmt_print(zu_lex &lex) {
+  print_reader r;
+  zu_statement_grammar<print_reader>::print(lex, r);
+}
+void compile_print(zu_lex &lex, zu_formbuilder &b) {
+  print_emitter e(b);
+  zu_statement_grammar<print_emitter>::print(lex, e);
 }
 
 // A channel is read through a reader of its own on the file's stream; the

@@ -19,13 +19,6 @@ namespace zu {
 
 namespace {
 
-// Whether the active account could take `bytes` more now: reading makes
-// a string value of every text operand, counted against it.
-bool room_for(std::uint64_t bytes) {
-  zu_meter *m = zu_meter::active();
-  return m == nullptr || m->limit == 0 || (m->used <= m->limit && bytes <= m->limit - m->used);
-}
-
 // What the string value reading makes of a text of `length` characters
 // takes from the account.
 std::uint64_t value_bytes(unsigned length) { return std::uint64_t{length} + 1 + kBlockBytes; }
@@ -148,9 +141,9 @@ std::uint32_t run_if_text(const zu_op *o, const zu_number *top, zu_tarvo &t) {
   if (!text_of(left, left_numbers, left_buffer, t, a, n) ||
       !text_of(right, right_numbers, right_buffer, t, b, m))
     return kRefused;
-  // Reading holds both values at once: where they would pass a memory
-  // limit, it raises 83.
-  if (!room_for(value_bytes(n) + value_bytes(m))) return kRefused;
+  // Reading holds both values at once, each a string value counted
+  // against the account: where they would pass a memory limit, it raises 83.
+  if (!zu_meter::active_fits(value_bytes(n) + value_bytes(m))) return kRefused;
   if (compare_texts(a, n, b, m, o->n)) return o->v.to[0];
   return o->v.to[1] != 0 ? o->v.to[1] : kRefused;  // 0: not known, read
 }
