@@ -28,12 +28,6 @@ void store(zu_var *target, const zu_number &n) {
   else static_cast<zu_float *>(target)->value = as_float(n.is_int, n.i, n.f);
 }
 
-// Whether the active memory account could take `bytes` more now.
-bool room_for(std::uint64_t bytes) {
-  zu_meter *m = zu_meter::active();
-  return m == nullptr || m->limit == 0 || (m->used <= m->room() && bytes <= m->room() - m->used);
-}
-
 // An OP_ARITH operation: integers by the integer rule without looking at
 // the kinds again (a divisor of 0 refused), anything else by number_op.
 inline bool arith(unsigned char n, zu_number &l, const zu_number &r) {
@@ -335,7 +329,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         text[length] = '\0';
         // Reading makes a string value of the text and its length a copy
         // of it: where both would pass the memory limit, reading raises.
-        if (!room_for(2 * (std::uint64_t{length} + 1) + kBlockBytes)) return kRefused;
+        if (!zu_meter::active_fits(2 * (std::uint64_t{length} + 1) + kBlockBytes)) return kRefused;
         NEXT_OP(1);
       }
       CASE(OP_LENGTH) {
