@@ -123,18 +123,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, ErrorPosition, ::testing::ValuesIn(kCases),
 // A lexeme one past the lexer's buffer fails the load where it begins, in
 // a comment, a DATA line or a statement alike; one that fits loads.
 TEST(ErrorPositionLongLexeme, FailsTheLoadWhereItBegins) {
-  const std::string fits(4095, '7');  // the lexer's buffer holds 4095 and the zero
-  const std::string past(4096, '7');
-  for (const char *head : {"REM ", "DATA ", "X = "}) {
-    apitest::Host ok;
-    EXPECT_EQ(ok.load(std::string("PRINT 1\n") + head + fits + "\n"), 0) << head;
-    apitest::Host host;
-    ASSERT_EQ(host.load(std::string("PRINT 1\n") + head + past + "\n"), 6) << head;
-    int line = -1, column = -1;
-    ASSERT_EQ(zudll_geterrorpos(host.h, &line, &column), 0);
-    EXPECT_EQ(line, 2) << head;
-    EXPECT_EQ(column, static_cast<int>(std::strlen(head)) + 1) << head;
-  }
+  for (char c : {'7', 'N'})
+    for (const char *head : {"REM ", "DATA ", "X = "}) {
+      const std::string fits(4095, c);  // the lexer's buffer holds 4095 and the zero
+      const std::string past(4096, c);
+      apitest::Host ok;
+      EXPECT_EQ(ok.load(std::string("PRINT 1\n") + head + fits + "\n"), 0) << head;
+      apitest::Host host;
+      ASSERT_EQ(host.load(std::string("PRINT 1\n") + head + past + "\n"), 6) << head;
+      int line = -1, column = -1;
+      ASSERT_EQ(zudll_geterrorpos(host.h, &line, &column), 0);
+      EXPECT_EQ(line, 2) << head;
+      EXPECT_EQ(column, static_cast<int>(std::strlen(head)) + 1) << head;
+    }
 }
 
 // The place lasts until the next load or run, and only a failure sets it.
