@@ -286,7 +286,8 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
     if (k == LK_EOL) {
       kind = zu_form::LINE_END;
       // Past the line end and a label after it, as the run loop passes them.
-      if (lex.next() == LK_DEC) lex.next();
+      // Only where the lexemes begin is used: they are scanned, not looked up.
+      if (lex.scan() == LK_DEC) lex.scan();
       b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
     } else if (k == LK_KEYWORD) {
       keyword = lex.keyword();
@@ -305,10 +306,10 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
       // line end and a label after it, as the run loop passes them.
       if (lex.offset_of_lexeme() != b.next) {  // the compiler did not end on it
         lex.seek(zu_pos(static_cast<std::streamoff>(b.next)));
-        lex.next();
+        lex.scan();
       }
       if (lex.kind() == LK_EOL) {
-        if (lex.next() == LK_DEC) lex.next();
+        if (lex.scan() == LK_DEC) lex.scan();
         b.past = static_cast<std::uint32_t>(lex.offset_of_lexeme());
       }
     }
