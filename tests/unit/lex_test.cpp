@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "base/zu_err.h"
+#include "lex/zu_keywords.h"
 #include "lex/zu_lex.h"
 #include "lex/zu_membuf.h"
+#include "symbols/zu_names.h"
+#include "symbols/zu_varbase.h"
 
 using namespace zu;
 
@@ -53,18 +56,41 @@ TEST(Lexer, KindsAndTexts) {
     const char *src;
     std::vector<lexeme> want;
   } cases[] = {
-      {"+-*/^=();,<>#@", {{0, "+"}, {1, "-"}, {2, "*"}, {3, "/"}, {4, "^"}, {5, "="}, {6, "("},
-                          {7, ")"}, {9, ";"}, {10, ","}, {13, "<"}, {14, ">"}, {15, "#"},
-                          {16, "@"}, {11, ""}}},
-      {"10 1.5 .5 5. 0x10 0X1F", {{17, "10"}, {19, "1.5"}, {19, ".5"}, {19, "5."},
-                                  {18, "0x10"}, {18, "0X1F"}, {11, ""}}},
+      {"+-*/^=();,<>#@",
+       {{0, "+"},
+        {1, "-"},
+        {2, "*"},
+        {3, "/"},
+        {4, "^"},
+        {5, "="},
+        {6, "("},
+        {7, ")"},
+        {9, ";"},
+        {10, ","},
+        {13, "<"},
+        {14, ">"},
+        {15, "#"},
+        {16, "@"},
+        {11, ""}}},
+      {"10 1.5 .5 5. 0x10 0X1F",
+       {{17, "10"}, {19, "1.5"}, {19, ".5"}, {19, "5."}, {18, "0x10"}, {18, "0X1F"}, {11, ""}}},
       {"12AB", {{17, "12"}, {24, "AB"}, {11, ""}}},
       {"1E5", {{17, "1"}, {24, "E5"}, {11, ""}}},
       {"A$ B% A$B x_1", {{24, "A$"}, {24, "B%"}, {24, "A$B"}, {24, "x_1"}, {11, ""}}},
       {"'say \"hi\"' \"it's\"", {{8, "'say \"hi\"'"}, {8, "\"it's\""}, {11, ""}}},
       {"\"a\nb\"", {{8, "\"a\nb\""}, {11, ""}}},
-      {"A\r\nB\n\nC\n\rD\rE", {{24, "A"}, {12, "\r"}, {24, "B"}, {12, "\n"}, {12, "\n"},
-                               {24, "C"}, {12, "\n"}, {24, "D"}, {12, "\r"}, {24, "E"}, {11, ""}}},
+      {"A\r\nB\n\nC\n\rD\rE",
+       {{24, "A"},
+        {12, "\r"},
+        {24, "B"},
+        {12, "\n"},
+        {12, "\n"},
+        {24, "C"},
+        {12, "\n"},
+        {24, "D"},
+        {12, "\r"},
+        {24, "E"},
+        {11, ""}}},
       {"A\tB\fC\vD", {{24, "A"}, {24, "B"}, {24, "C"}, {25, ""}, {24, "D"}, {11, ""}}},
       {"print", {{24, "print"}, {11, ""}}},
       {"", {{11, ""}}},
@@ -83,11 +109,61 @@ TEST(Lexer, Errors) {
     const char *src;
     int code;
   } cases[] = {
-      {"1.2.3", E_TWO_POINTS}, {"0x1x", E_HEX_FORMAT}, {"1x", E_HEX_FORMAT},
-      {"00x1", E_HEX_FORMAT},  {"0x.5", E_POINT_IN_HEX}, {"\"open", E_NO_QUOTE},
+      {"1.2.3", E_TWO_POINTS},  {"0x1x", E_HEX_FORMAT},   {"1x", E_HEX_FORMAT},
+      {"00x1", E_HEX_FORMAT},   {"0x.5", E_POINT_IN_HEX}, {"\"open", E_NO_QUOTE},
       {"REM it's", E_NO_QUOTE}, {"1.5x", E_HEX_FORMAT},
   };
   for (auto &c : cases) EXPECT_EQ(lex_error(c.src), c.code) << c.src;
+}
+
+// scan() reads what next() reads, lexeme for lexeme, and fails alike at
+// the same place; it only leaves a name that is no keyword unlooked-up.
+TEST(Lexer, ScanReadsAsNextWithNamesAmongKeywordsOnly) {
+  zu_keywords keywords;
+  keywords.add_keyword("REM", 4, nullptr);
+  keywords.add_keyword("DATA", 5, nullptr);
+  zu_names names;
+  names.variables.insert_front(new zu_varone("A%", 2));
+  struct record {
+    int kind;
+    std::string text;
+    std::streamoff start;
+    int error;
+  };
+  auto read = [&](const std::string &src, bool scanning) {
+    zu_memistream in(src.data(), src.size());
+    zu_lex lex(&in, &names, &keywords);
+    std::vector<record> out;
+    for (int i = 0; i < 100; ++i) {
+      try {
+        int k = scanning ? lex.scan() : lex.next();
+        // A name scanned is a keyword or a new name; next() finds A%.
+        if (!scanning && k >= LK_FUNC && k <= LK_NEWNAME && k != LK_KEYWORD) k = LK_NEWNAME;
+        out.push_back({k, std::string(lex.text(), lex.text_length() - 1),
+                       std::streamoff(lex.lexeme_start()), 0});
+        if (k == LK_EOT) break;
+      } catch (const zu_err &e) {
+        out.push_back({-1, "", std::streamoff(lex.error_start()), e.code()});
+        out.push_back({-1, "", std::streamoff(lex.tell()), 0});
+        break;
+      }
+    }
+    return out;
+  };
+  const std::string long_name(kLexemeBuffer, 'N');
+  for (const std::string &src :
+       {std::string("10 A% = A% + 1\nREM x\nDATA 1, \"s\", B$\n 20 PRINT 0x1F\t.5 ?\r\n"),
+        std::string("A% = 1\nX = 1.2.3\n"), std::string("DATA 0x1x\n"), std::string("REM it's\n"),
+        std::string("A% = 0x.5"), "X = " + long_name}) {
+    std::vector<record> by_next = read(src, false), by_scan = read(src, true);
+    ASSERT_EQ(by_next.size(), by_scan.size()) << src;
+    for (std::size_t i = 0; i < by_next.size(); ++i) {
+      EXPECT_EQ(by_next[i].kind, by_scan[i].kind) << src << " at " << i;
+      EXPECT_EQ(by_next[i].text, by_scan[i].text) << src << " at " << i;
+      EXPECT_EQ(by_next[i].start, by_scan[i].start) << src << " at " << i;
+      EXPECT_EQ(by_next[i].error, by_scan[i].error) << src << " at " << i;
+    }
+  }
 }
 
 TEST(Lexer, UnterminatedStringLeavesStreamAtQuote) {
