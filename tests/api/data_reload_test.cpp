@@ -38,4 +38,28 @@ TEST(DataReload, ReadGoesOnIntoAppendedItems) {
   }
 }
 
+// A load that fails appends nothing: its DATA items before the error are
+// not kept, and READ goes on where it was with the next load's items.
+TEST(DataReload, FailedLoadAppendsNothing) {
+  struct Case {
+    const char *failing;
+    int error;
+  } cases[] = {
+      {"DATA 3\nPRINT \"x\n", 57},               // a lexical error after the DATA line
+      {"PRINT 0\n10 DATA 3\n10 PRINT 1\n", 10},  // a duplicate label after it
+      {"DATA 3, 1..2\n", 54},                    // in the DATA line itself
+  };
+  for (const Case &c : cases) {
+    Host h;
+    ASSERT_EQ(h.load("DATA 1,2\nREAD A\n"), 0);
+    ASSERT_EQ(h.run(), 1);
+    EXPECT_EQ(zudll_load1(h.h, c.failing, 0, 0), c.error) << c.failing;
+    ASSERT_EQ(zudll_load1(h.h, "READ B, C\nDATA 4\n", 0, 0), 0);
+    EXPECT_EQ(h.run(), 1) << c.failing;
+    EXPECT_EQ(h.f("A"), 1) << c.failing;
+    EXPECT_EQ(h.f("B"), 2) << c.failing;
+    EXPECT_EQ(h.f("C"), 4) << c.failing;
+  }
+}
+
 }  // namespace

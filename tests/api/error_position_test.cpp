@@ -2,6 +2,7 @@
 // zudll_geterrorpos and the lines zudll_loadbreakstr shows after an error.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host_fixture.h"
@@ -32,6 +33,22 @@ const place_case kCases[] = {
     {"RangeInComment", "PRINT 1\nREM from 0..1\n", true, 54, 2, 10, "PRINT 1", "REM from 0..1", ""},
     {"DuplicateLabel", "PRINT 1\n10 PRINT 2\n  10 PRINT 3\n", true, 10, 3, 3, "10 PRINT 2",
      "  10 PRINT 3", ""},
+    // The first error in the text wins, a duplicate label or a lexical one;
+    // labels and DATA lines are scanned like any other line.
+    {"DuplicateLabelBeforeLexicalError", "PRINT 1\n10 X = 1\n10 Y = 2\nPRINT \"abc\n", true, 10, 3,
+     1, "10 X = 1", "10 Y = 2", "PRINT \"abc"},
+    {"LexicalErrorBeforeDuplicateLabel", "PRINT 0\n10 PRINT 1..2\n10 PRINT 3\n", true, 54, 2, 10,
+     "PRINT 0", "10 PRINT 1..2", "10 PRINT 3"},
+    {"DuplicateLabelAfterDataAndRem", "PRINT 1\n10 DATA 1, 2\nREM 10\n 10 REM\n", true, 10, 4, 2,
+     "REM 10", " 10 REM", ""},
+    {"HexFormatInData", "PRINT 1\nDATA 1, 0x1x\n", true, 55, 2, 9, "PRINT 1", "DATA 1, 0x1x", ""},
+    {"PointInHexAfterLabel", "PRINT 1\n20 X = 0x1.5\n", true, 56, 2, 8, "PRINT 1", "20 X = 0x1.5",
+     ""},
+    {"LabelAtTheEndOfText", "PRINT 1\n10 PRINT 2\n10", true, 10, 3, 1, "10 PRINT 2", "10", ""},
+    // DATA items are joined as written: "1." and ".5" make a bad number,
+    // met as the first item is read, when the whole text has been scanned.
+    {"DataItemsJoinedIntoBadNumber", "PRINT 1\nDATA 1. .5\nPRINT 2\n", true, 54, 4, 1, "PRINT 2",
+     "", ""},
     // Run errors at the start, in the middle and at the end of a line.
     {"StartOfLine", "PRINT 1\n)\nPRINT 2\n", false, 3, 2, 1, "PRINT 1", ")", "PRINT 2"},
     {"DivideInTheMiddle", "A = 1\nC = A / 0 + 5\nPRINT C\n", false, 1, 2, 7, "A = 1",
@@ -102,6 +119,24 @@ TEST_P(ErrorPosition, NamesTheLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorPosition, ::testing::ValuesIn(kCases),
                          [](const auto &c) { return std::string(c.param.name); });
+
+// A lexeme one past the lexer's buffer fails the load where it begins, in
+// a comment, a DATA line or a statement alike; one that fits loads.
+TEST(ErrorPositionLongLexeme, FailsTheLoadWhereItBegins) {
+  for (char c : {'7', 'N'})
+    for (const char *head : {"REM ", "DATA ", "X = "}) {
+      const std::string fits(4095, c);  // the lexer's buffer holds 4095 and the zero
+      const std::string past(4096, c);
+      apitest::Host ok;
+      EXPECT_EQ(ok.load(std::string("PRINT 1\n") + head + fits + "\n"), 0) << head;
+      apitest::Host host;
+      ASSERT_EQ(host.load(std::string("PRINT 1\n") + head + past + "\n"), 6) << head;
+      int line = -1, column = -1;
+      ASSERT_EQ(zudll_geterrorpos(host.h, &line, &column), 0);
+      EXPECT_EQ(line, 2) << head;
+      EXPECT_EQ(column, static_cast<int>(std::strlen(head)) + 1) << head;
+    }
+}
 
 // The place lasts until the next load or run, and only a failure sets it.
 TEST(ErrorPositionLifetime, ClearedByTheNextLoadOrRun) {

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "base/zu_err.h"
+#include "lex/zu_keywords.h"
 #include "lex/zu_lex.h"
 #include "lex/zu_membuf.h"
+#include "symbols/zu_names.h"
+#include "symbols/zu_varbase.h"
 
 using namespace zu;
 
@@ -88,6 +91,56 @@ TEST(Lexer, Errors) {
       {"REM it's", E_NO_QUOTE}, {"1.5x", E_HEX_FORMAT},
   };
   for (auto &c : cases) EXPECT_EQ(lex_error(c.src), c.code) << c.src;
+}
+
+// scan() reads what next() reads, lexeme for lexeme, and fails alike at
+// the same place; it only leaves a name that is no keyword unlooked-up.
+TEST(Lexer, ScanReadsAsNextWithNamesAmongKeywordsOnly) {
+  zu_keywords keywords;
+  keywords.add_keyword("REM", 4, nullptr);
+  keywords.add_keyword("DATA", 5, nullptr);
+  zu_names names;
+  names.variables.insert_front(new zu_varone("A%", 2));
+  struct record {
+    int kind;
+    std::string text;
+    std::streamoff start;
+    int error;
+  };
+  auto read = [&](const std::string &src, bool scanning) {
+    zu_memistream in(src.data(), src.size());
+    zu_lex lex(&in, &names, &keywords);
+    std::vector<record> out;
+    for (int i = 0; i < 100; ++i) {
+      try {
+        int k = scanning ? lex.scan() : lex.next();
+        // A name scanned is a keyword or a new name; next() finds A%.
+        if (!scanning && k >= LK_FUNC && k <= LK_NEWNAME && k != LK_KEYWORD) k = LK_NEWNAME;
+        out.push_back({k, std::string(lex.text(), lex.text_length() - 1),
+                       std::streamoff(lex.lexeme_start()), 0});
+        if (k == LK_EOT) break;
+      } catch (const zu_err &e) {
+        out.push_back({-1, "", std::streamoff(lex.error_start()), e.code()});
+        out.push_back({-1, "", std::streamoff(lex.tell()), 0});
+        break;
+      }
+    }
+    return out;
+  };
+  const std::string long_name(kLexemeBuffer, 'N');
+  for (const std::string &src :
+       {std::string("10 A% = A% + 1\nREM x\nDATA 1, \"s\", B$\n 20 PRINT 0x1F\t.5 ?\r\n"),
+        std::string("A% = 1\nX = 1.2.3\n"), std::string("DATA 0x1x\n"), std::string("REM it's\n"),
+        std::string("A% = 0x.5"), "X = " + long_name}) {
+    std::vector<record> by_next = read(src, false), by_scan = read(src, true);
+    ASSERT_EQ(by_next.size(), by_scan.size()) << src;
+    for (std::size_t i = 0; i < by_next.size(); ++i) {
+      EXPECT_EQ(by_next[i].kind, by_scan[i].kind) << src << " at " << i;
+      EXPECT_EQ(by_next[i].text, by_scan[i].text) << src << " at " << i;
+      EXPECT_EQ(by_next[i].start, by_scan[i].start) << src << " at " << i;
+      EXPECT_EQ(by_next[i].error, by_scan[i].error) << src << " at " << i;
+    }
+  }
 }
 
 TEST(Lexer, UnterminatedStringLeavesStreamAtQuote) {

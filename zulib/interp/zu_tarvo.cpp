@@ -3,6 +3,7 @@
 #include "interp/zu_tarvo.h"
 
 #include <cstring>
+#include <string>
 
 #include "interp/builtins.h"
 #include "interp/form_fuse.h"
@@ -150,9 +151,7 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   try {
     written = clear_program_state(clear_all);
     zu_pos program_start = program_lexer.tell();
-    collect_labels();
-    program_lexer.seek(program_start);
-    collect_data();
+    scan_program();
     program_lexer.seek(program_start);
     saved_position = program_start;
     program_start_ = program_start;
@@ -176,46 +175,60 @@ void zu_tarvo::load(std::istream *program, bool clear_all) {
   if (!written) raise(E_WRITE_STREAM);
 }
 
-// A label is a decimal integer that begins a line other than the first; it
-// jumps to the end of line before it.
-void zu_tarvo::collect_labels() {
-  zu_lex &lex = program_lexer;
-  for (;;) {
-    int k;
-    do {
-      k = lex.next();
-    } while (k != LK_EOL && k != LK_EOT);
-    if (k == LK_EOT) return;
-    zu_pos eol_start = lex.lexeme_start();
-    k = lex.next();
-    if (k == LK_DEC) {
-      if (labels.find_named(lex.text(), lex.text_length())) raise(E_DUP_LABEL);
-      auto label = std::make_unique<zu_label>(lex.text(), lex.text_length() - 1, eol_start);
-      labels.insert_front(label.get());
-      label.release();
-    } else {
-      lex.back_to_lexeme_start();
-    }
-  }
-}
-
 // A character of no lexeme kind has no text of its own: it is the byte just
 // consumed, and the DATA text keeps it, so that READ meets it where INPUT
 // meets it in typed text. A NUL stays out: it marks the DATA text's ends.
-static void keep_other_character(zu_lex &lex, std::ostream &out) {
+static void keep_other_character(zu_lex &lex, std::string &out) {
   std::streambuf *sb = lex.stream() != nullptr ? lex.stream()->rdbuf() : nullptr;
   if (sb == nullptr) return;
   int c = sb->sungetc();
   if (c == std::char_traits<char>::eof()) return;
   sb->sbumpc();
-  if (c != 0) out.put(static_cast<char>(c));
+  if (c != 0) out.push_back(static_cast<char>(c));
 }
 
-// Joins the lexemes after every DATA keyword, as written and with nothing
-// between them, into data_text; comments are skipped whole. A load that
-// keeps the tables appends to the DATA text that is left, and READ goes on
-// with the item it was about to read: that item is read again, not lost.
-void zu_tarvo::collect_data() {
+// One pass over the whole text, lexeme by lexeme, that gathers the labels
+// and the DATA text. A label is a decimal integer that begins a line other
+// than the first; it jumps to the end of line before it. The DATA text is
+// the lexemes after every DATA keyword, as written and with nothing between
+// them; comments are skipped whole. The first error in the text stops the
+// load where it stands, a label met twice or a lexical error, and the DATA
+// text is kept only when the whole text has been scanned: a load that keeps
+// the tables appends to the DATA text that is left, and READ goes on with
+// the item it was about to read (that item is read again, not lost). Names
+// are looked up among the keywords only (zu_lex::scan): no record of a name
+// is used here, and the run looks every name up as it reads it.
+void zu_tarvo::scan_program() {
+  zu_lex &lex = program_lexer;
+  const zu_operator *rem = &operators[kRemIndex];
+  const zu_operator *data = &operators[kDataIndex];
+  std::string items;
+  int k = lex.scan();
+  while (k != LK_EOT) {
+    if (k == LK_EOL) {
+      zu_pos eol_start = lex.lexeme_start();
+      k = lex.scan();
+      if (k == LK_DEC) {
+        if (labels.find_named(lex.text(), lex.text_length())) raise(E_DUP_LABEL);
+        auto label = std::make_unique<zu_label>(lex.text(), lex.text_length() - 1, eol_start);
+        labels.insert_front(label.get());
+        label.release();
+        k = lex.scan();
+      }
+    } else if (k == LK_KEYWORD && lex.keyword() == rem) {
+      do {
+        k = lex.scan();
+      } while (k != LK_EOL && k != LK_EOT);
+    } else if (k == LK_KEYWORD && lex.keyword() == data) {
+      for (k = lex.scan(); k != LK_EOL && k != LK_EOT; k = lex.scan()) {
+        if (k == LK_OTHER) keep_other_character(lex, items);
+        else items.append(lex.text(), lex.text_length() - 1);
+      }
+    } else {
+      k = lex.scan();
+    }
+  }
+
   bool appending = data_text != nullptr && data_lexer.stream() == data_text.get();
   zu_pos resume = data_lexer.lexeme_start();
   if (!data_text) {
@@ -224,20 +237,7 @@ void zu_tarvo::collect_data() {
     // fail with it (11), not run with DATA items cut short.
     data_text->exceptions(std::ios_base::badbit);
   }
-  zu_lex &lex = program_lexer;
-  for (int k = lex.next(); k != LK_EOT;) {
-    if (k == LK_KEYWORD && lex.keyword() == &operators[kRemIndex]) {
-      lex.skip_line();
-      k = lex.kind();
-    } else if (k == LK_KEYWORD && lex.keyword() == &operators[kDataIndex]) {
-      for (k = lex.next(); k != LK_EOL && k != LK_EOT; k = lex.next()) {
-        if (k == LK_OTHER) keep_other_character(lex, *data_text);
-        else data_text->write(lex.text(), static_cast<std::streamsize>(lex.text_length() - 1));
-      }
-    } else {
-      k = lex.next();
-    }
-  }
+  data_text->write(items.data(), static_cast<std::streamsize>(items.size()));
   data_text->put('\0');
   data_lexer.attach(data_text.get());
   if (appending) {
@@ -286,7 +286,8 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
     if (k == LK_EOL) {
       kind = zu_form::LINE_END;
       // Past the line end and a label after it, as the run loop passes them.
-      if (lex.next() == LK_DEC) lex.next();
+      // Only where the lexemes begin is used: they are scanned, not looked up.
+      if (lex.scan() == LK_DEC) lex.scan();
       b.next = static_cast<std::uint32_t>(lex.offset_of_lexeme());
     } else if (k == LK_KEYWORD) {
       keyword = lex.keyword();
@@ -305,10 +306,10 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
       // line end and a label after it, as the run loop passes them.
       if (lex.offset_of_lexeme() != b.next) {  // the compiler did not end on it
         lex.seek(zu_pos(static_cast<std::streamoff>(b.next)));
-        lex.next();
+        lex.scan();
       }
       if (lex.kind() == LK_EOL) {
-        if (lex.next() == LK_DEC) lex.next();
+        if (lex.scan() == LK_DEC) lex.scan();
         b.past = static_cast<std::uint32_t>(lex.offset_of_lexeme());
       }
     }

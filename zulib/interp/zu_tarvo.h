@@ -224,8 +224,7 @@ class zu_tarvo : public zu_names, public zu_keywords {
  private:
   void register_keywords();
   void register_builtins();
-  void collect_labels();
-  void collect_data();
+  void scan_program();
 
   // How the run loop goes on from a form: where `at` says, reading the
   // text there; or from the lexeme already current; or stopping after a

@@ -101,9 +101,10 @@ void zu_lex::skip_line() {
 // A stream whose reads fail, such as a directory that opened as a file,
 // reads as an empty text like one that could not be opened, instead of
 // throwing the standard library's failure through the run.
+template <bool kKeywordsOnly>
 int zu_lex::read_guarded() {
   try {
-    return read_next();
+    return read_next<kKeywordsOnly>();
   } catch (const std::ios_base::failure &) {
     return end_of_text(std::ios_base::badbit | std::ios_base::eofbit);
   }
@@ -118,6 +119,7 @@ int zu_lex::end_of_text(std::ios_base::iostate state) {
 }
 
 // Reads the lexeme from the text.
+template <bool kKeywordsOnly>
 int zu_lex::read_next() {
   if (stream_ == nullptr) raise(E_READ_STREAM);
   // Taken with the first lexeme, before anything changes: an instance whose
@@ -160,9 +162,25 @@ int zu_lex::read_next() {
   text_ = buffer_.data();
   length_ = fill_ + 1;
   kind_ = k;
-  if (k == LK_NEWNAME) classify_name();
+  if (k == LK_NEWNAME) {
+    if constexpr (kKeywordsOnly) {
+      if (keywords_ != nullptr) {
+        if (zu_operator *op = keywords_->find_operator(text_, length_)) {
+          found_ = op;
+          kind_ = LK_KEYWORD;
+        }
+      }
+    } else {
+      classify_name();
+    }
+  }
   return kind_;
 }
+
+template int zu_lex::read_next<false>();
+template int zu_lex::read_next<true>();
+template int zu_lex::read_guarded<false>();
+template int zu_lex::read_guarded<true>();
 
 int zu_lex::read_string(int quote) {
   std::streambuf *sb = stream_->rdbuf();

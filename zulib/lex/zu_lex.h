@@ -65,7 +65,13 @@ class zu_lex {
   // Replaces the current lexeme by the next one and returns its kind.
   // Raises 9 without a stream, and 6, 54, 55, 56, 57 for bad text. Host
   // memory never fails a read; other streams go through the guard.
-  int next() { return memory_ != nullptr ? read_next() : read_guarded(); }
+  int next() { return memory_ != nullptr ? read_next<false>() : read_guarded<false>(); }
+  // Reads the next lexeme as next() does, with the same errors at the same
+  // places, but looks a name up among the keywords only: any other name is
+  // a new name, with no hash and no record. For a pass over the whole text
+  // that uses no name's record (a load's), where the lookups in the name
+  // tables would be thrown away.
+  int scan() { return memory_ != nullptr ? read_next<true>() : read_guarded<true>(); }
 
   int kind() const { return kind_; }
   const char *text() const { return text_; }
@@ -170,7 +176,9 @@ class zu_lex {
 
  private:
   void seek_any(zu_pos p);
+  template <bool kKeywordsOnly>
   int read_next();
+  template <bool kKeywordsOnly>
   int read_guarded();
   // The current lexeme becomes the end of text; the stream gets `state`.
   int end_of_text(std::ios_base::iostate state);
