@@ -30,10 +30,14 @@ void make_plan(const zu_formbuilder &b, plan &p) {
   }
 }
 
+// The line table's bytes: whole operands, so that the pool after it and
+// the next form lie on 8-byte boundaries.
+std::size_t line_bytes(std::size_t count, const plan &p) {
+  return p.lines ? (4 * count + 7) & ~std::size_t{7} : 0;
+}
+
 std::size_t bytes_of(std::size_t count, const plan &p) {
-  std::size_t bytes =
-      sizeof(zu_form) + (count + p.pooled) * sizeof(zu_code) + (p.lines ? 4 * count : 0);
-  return (bytes + 7) & ~std::size_t{7};  // forms lie on 8-byte boundaries
+  return sizeof(zu_form) + (count + p.pooled) * sizeof(zu_code) + line_bytes(count, p);
 }
 
 }  // namespace
@@ -47,7 +51,6 @@ std::size_t encoded_bytes(const zu_formbuilder &b) {
 
 void encode(const zu_formbuilder &b, zu_form &f) {
   f.count = 0;
-  f.pooled = 0;
   f.lines = false;
   if (b.failed()) return;
   plan p;
@@ -55,8 +58,8 @@ void encode(const zu_formbuilder &b, zu_form &f) {
   const unsigned count = b.count();
   const zu_op *ops = b.ops();
   zu_code *code = f.ops();
-  auto *pool = reinterpret_cast<unsigned char *>(code + count);
-  unsigned char *lines = pool + p.pooled * sizeof(zu_operand);
+  auto *lines = reinterpret_cast<unsigned char *>(code + count);
+  unsigned char *pool = lines + line_bytes(count, p);
   for (unsigned i = 0; i < count; ++i) {
     const zu_op &o = ops[i];
     zu_code c;
@@ -67,13 +70,13 @@ void encode(const zu_formbuilder &b, zu_form &f) {
     if (p.entry[i] >= 0) {
       auto entry = static_cast<std::size_t>(p.entry[i]);
       std::memcpy(pool + entry * sizeof(zu_operand), &o.v, sizeof o.v);
-      c.ref = static_cast<std::uint16_t>((count - i + entry) * sizeof(zu_code));
+      c.ref = static_cast<std::uint16_t>(static_cast<std::size_t>(pool - lines) +
+                                         (count - i + entry) * sizeof(zu_code));
     }
     std::memcpy(static_cast<void *>(code + i), &c, sizeof c);
     if (p.lines) std::memcpy(lines + 4 * i, &o.at, sizeof o.at);
   }
   f.count = static_cast<std::uint16_t>(count);
-  f.pooled = static_cast<unsigned char>(p.pooled);
   f.lines = p.lines;
 }
 

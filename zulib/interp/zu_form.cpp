@@ -52,7 +52,7 @@ bool gather(char *pieces, unsigned &length, const char *bytes, unsigned n) {
 // lexer is put on the lexeme reading stands on.
 [[noreturn]] void write_fails(const zu_form &form, zu_tarvo &t, std::uint32_t at) {
   // As reading has them while its statement runs.
-  t.current_operator = form.keyword;
+  t.current_operator = form.keyword_in(t.operators);
   t.stop_code = 0;
   t.program_lexer.seek(zu_pos(static_cast<std::streamoff>(at)));
   t.program_lexer.next();
@@ -717,7 +717,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
     // where run_forms would run it at once: linked, ready, no line end
     // to stop at, no statement to ask the policy about.
     if (chain == nullptr) return to;
-    past = to == form->next && form->past != 0 ? form->past : to;
+    past = to == form->next && form->past_step != 0 ? form->next + form->past_step : to;
     goto counted;
   ended:
     if (chain == nullptr) return to;
@@ -728,8 +728,8 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       if (f->runs < 2) ++f->runs;
     }
     ++back.executed;
-    if (f->keyword != nullptr) {
-      t.current_operator = f->keyword;
+    if (f->keyword != 0) {
+      t.current_operator = t.operators + (f->keyword - 1);
       t.stop_code = 0;
     }
     if (back.executed >= look_from) [[unlikely]] {  // the policy asks first (or step mode)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/zu_limits.h"
+#include "lex/zu_keywords.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_arith.h"
 
@@ -232,13 +233,12 @@ struct zu_code {
 static_assert(sizeof(zu_code) == 8, "a stored operation is 8 bytes");
 
 // A statement's form, keyed by the statement's offset in the text: this
-// header, then its `count` operations (zu_code), its pool of `pooled`
-// operands, and where an operation reads its `at`, its line table (an
-// offset per operation, clox's chunk and lines), in the code store
-// (zu_forms). It is valid while the instance's stamp equals `ready`: the
-// names, labels and FOR records its operations point at are then the ones
-// its text denotes. The fields the run loop reads on every statement come
-// first.
+// 40-byte header, then its `count` operations (zu_code), where an operation
+// reads its `at` its line table (an offset per operation, clox's chunk and
+// lines), and the pool of its wide operands, in the code store (zu_forms).
+// It is valid while the instance's stamp equals `ready`: the names, labels
+// and FOR records its operations point at are then the ones its text
+// denotes. The fields the run loop reads on every statement come first.
 struct zu_form {
   enum kind_t : unsigned char {
     LINE_END,   // a line end and the label after it, passed over
@@ -247,7 +247,7 @@ struct zu_form {
   enum state_t : unsigned char {
     READY,  // valid at the stamp it was compiled at
     STALE,  // the stamp moved; compiled again when the statement runs again
-    NONE,   // no form at `stamp` (the text has none, or it could not be made)
+    NONE,   // no form at the stamp in `ready` (the text has none, or it could not be made)
   };
   // The stamp while READY, else a stamp never reached: the run loop's one
   // test of whether the form runs. A NONE form keeps the stamp it was made
@@ -258,38 +258,57 @@ struct zu_form {
   // goes from form to form without the table; valid while the store's
   // epoch is `link_epoch` (no form has been replaced or dropped since).
   zu_form *link = nullptr;
-  zu_operator *keyword = nullptr;  // the statement's keyword, null for an assignment
-  std::uint32_t at = 0;            // the statement's offset
-  std::uint32_t next = 0;          // where reading goes on after it
-  std::uint32_t past = 0;          // past the line end and label at `next` (0: none there)
+  std::uint32_t at = 0;    // the statement's offset
+  std::uint32_t next = 0;  // where reading goes on after it
   std::uint32_t link_at = 0;
   std::uint32_t link_epoch = 0;
-  std::uint16_t count = 0;   // operations
-  unsigned char pooled = 0;  // operands in the pool
-  bool lines = false;        // whether the line table follows the pool
-  kind_t kind = STATEMENT;
-  state_t state = READY;
-  unsigned char runs = 0;      // runs since it was compiled, counted up to 2: a compile
-                               // that ran at most once was wasted
+  std::uint16_t count = 0;  // operations
+  // The statement's keyword: 1 + its place in the keyword table, 0 for an
+  // assignment (see keyword_in).
+  unsigned char keyword = 0;
+  // past() - next, where the run goes on past the line end and label at
+  // `next` (0: none there, or too far to say in a byte).
+  unsigned char past_step = 0;
   unsigned char wasted = 0;    // compiles that ran at most once before the stamp moved
-  unsigned char refusals = 0;  // refusals in a row
   unsigned char depth = 0;     // the nesting reading the statement's expressions reaches
+  unsigned char refusals = 0;  // refusals in a row
+  kind_t kind : 1 = STATEMENT;
+  state_t state : 2 = READY;
+  bool lines : 1 = false;       // whether it keeps a line table
+  unsigned char runs : 2 = 0;  // runs since it was compiled, counted up to 2: a compile
+                               // that ran at most once was wasted
+
   zu_code *ops() { return reinterpret_cast<zu_code *>(this + 1); }
   const zu_code *ops() const { return reinterpret_cast<const zu_code *>(this + 1); }
+  // Past the line end and label at `next`, or 0.
+  std::uint32_t past() const { return past_step == 0 ? 0 : next + past_step; }
+  // The keyword record in `table` (the instance's keyword table), or null.
+  zu_operator *keyword_in(zu_operator *table) const {
+    return keyword == 0 ? nullptr : table + (keyword - 1);
+  }
+  // The bytes of its line table (none, or 4 per operation up to a whole
+  // operand), which lies after the operations.
+  std::size_t line_bytes() const {
+    return lines ? (4 * std::size_t{count} + 7) & ~std::size_t{7} : 0;
+  }
   // The offset of the lexeme operation `o` was compiled from (the form's
   // own where it keeps no line table, which no operation then asks for).
   std::uint32_t at_of(const zu_code *o) const {
     if (!lines) return at;
-    const unsigned char *table = reinterpret_cast<const unsigned char *>(ops() + count + pooled);
     std::uint32_t offset;
-    std::memcpy(&offset, table + 4 * static_cast<std::size_t>(o - ops()), sizeof offset);
+    std::memcpy(&offset, reinterpret_cast<const unsigned char *>(ops() + count) + 4 * (o - ops()),
+                sizeof offset);
     return offset;
   }
-  // The bytes it takes in the store.
+  // The bytes it takes in the store: up to its last pooled operand.
   std::size_t bytes() const {
-    std::size_t n = sizeof(zu_form) + (std::size_t{count} + pooled) * sizeof(zu_code) +
-                    (lines ? 4 * std::size_t{count} : 0);
-    return (n + 7) & ~std::size_t{7};
+    std::size_t end = count * sizeof(zu_code) + line_bytes();
+    for (unsigned i = 0; i < count; ++i) {
+      const zu_code &o = ops()[i];
+      if (o.ref != 0 && i * sizeof(zu_code) + o.ref + sizeof(zu_operand) > end)
+        end = i * sizeof(zu_code) + o.ref + sizeof(zu_operand);
+    }
+    return sizeof(zu_form) + end;
   }
   // READY (or NONE) at stamp `now`, or another state (which never runs).
   void set_state(state_t s, std::uint64_t now = UINT64_MAX) {
@@ -299,12 +318,12 @@ struct zu_form {
   // Whether it is a NONE form made at stamp `now`.
   bool none_at(std::uint64_t now) const { return state == NONE && ready == (now | kNotReady); }
 };
-static_assert(sizeof(zu_form) <= 56,
-              "a form's header is at most 56 bytes (less with 32-bit pointers)");
+static_assert(sizeof(zu_form) <= 40,
+              "a form's header is at most 40 bytes (less with 32-bit pointers)");
 static_assert(sizeof(zu_form) % alignof(zu_code) == 0, "operations follow the header");
 
 // The bytes a form takes in the store for the operations of `b` (none
-// where it failed), and the form's operations, pool and line table
+// where it failed), and the form's operations, line table and pool
 // written from them into `f`, whose header is made.
 class zu_formbuilder;
 std::size_t encoded_bytes(const zu_formbuilder &b);

@@ -166,11 +166,13 @@ std::uint32_t zu_forms::place(std::size_t bytes, std::uint64_t room) {
   }
   std::uint32_t h = (chunk_count_ << kOffsetBits) | (used_ >> 3);
   used_ += static_cast<std::uint32_t>(bytes);
+  std::uint64_t in_use = bytes_ - (chunks_[chunk_count_ - 1].size - used_);
+  if (in_use > peak_used_) peak_used_ = in_use;
   return h;
 }
 
 zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind_t kind,
-                        zu_operator *keyword, std::uint64_t stamp, std::uint64_t limit) {
+                        unsigned char keyword, std::uint64_t stamp, std::uint64_t limit) {
   std::size_t bytes = encoded_bytes(b);
   std::uint64_t room = allowance(limit);
   zu_form *old = find(at);
@@ -204,7 +206,10 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   f->keyword = keyword;
   f->at = at;
   f->next = b.next;
-  f->past = b.past;
+  // A line end and label too long to step over in a byte are passed by
+  // their own form, as after a statement that does not end its line.
+  if (b.past > b.next && b.past - b.next <= UINT8_MAX)
+    f->past_step = static_cast<unsigned char>(b.past - b.next);
   f->kind = kind;
   f->set_state(!b.failed() ? zu_form::READY : zu_form::NONE, stamp);
   f->depth = static_cast<unsigned char>(b.depth);

@@ -322,7 +322,8 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
   if (stamp() != stamp_then) b.fail();
   if (!b.failed() && !host_calls_fit(b)) b.fail();
   if (!b.failed() && kind == zu_form::STATEMENT) fuse_form(b, b.next);
-  zu_form *f = forms.keep(at, b, kind, keyword, stamp_then, meter.limit);
+  auto index = static_cast<unsigned char>(keyword == nullptr ? 0 : keyword - operators + 1);
+  zu_form *f = forms.keep(at, b, kind, index, stamp_then, meter.limit);
   if (f == nullptr) {
     ++forms.counters.refused[REFUSED_ROOM];
     return nullptr;
@@ -455,7 +456,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       prev = f;
       continue;
     }
-    zu_operator *op = f->keyword;
+    zu_operator *op = f->keyword_in(operators);
     // A stop the policy would make is made by reading, which asks again.
     if (c.executed >= c.look_from &&
         (c.executed == spent ||
@@ -477,7 +478,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       to = run_chain(c, *this);
       if (c.form != f) moved = true;
       f = c.form;
-      op = f->keyword;
+      op = f->keyword_in(operators);
       if (to != kRefused && c.at != kRefused) {
         moved = true;
         at = c.at;
@@ -519,7 +520,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     }
     // The line end after the statement is passed as reading passes it,
     // unless step mode stops there.
-    if (to == f->next && f->past != 0 && !stepping) at = f->past;
+    if (to == f->next && f->past_step != 0 && !stepping) at = f->past();
   }
 }
 
