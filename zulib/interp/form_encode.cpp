@@ -76,7 +76,7 @@ void encode(const zu_formbuilder &b, zu_form &f) {
     std::memcpy(static_cast<void *>(code + i), &c, sizeof c);
     if (p.lines) std::memcpy(lines + 4 * i, &o.at, sizeof o.at);
   }
-  f.count = static_cast<std::uint16_t>(count);
+  f.count = static_cast<std::uint8_t>(count);
   f.lines = p.lines;
 }
 

@@ -717,7 +717,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
     // where run_forms would run it at once: linked, ready, no line end
     // to stop at, no statement to ask the policy about.
     if (chain == nullptr) return to;
-    past = to == form->next && form->past_step != 0 ? form->next + form->past_step : to;
+    past = to == form->next ? form->past() : to;
     goto counted;
   ended:
     if (chain == nullptr) return to;

@@ -262,26 +262,27 @@ struct zu_form {
   std::uint32_t next = 0;  // where reading goes on after it
   std::uint32_t link_at = 0;
   std::uint32_t link_epoch = 0;
-  std::uint16_t count = 0;  // operations
+  std::uint8_t count = 0;  // operations
   // The statement's keyword: 1 + its place in the keyword table, 0 for an
   // assignment (see keyword_in).
   unsigned char keyword = 0;
-  // past() - next, where the run goes on past the line end and label at
-  // `next` (0: none there, or too far to say in a byte).
-  unsigned char past_step = 0;
-  unsigned char wasted = 0;    // compiles that ran at most once before the stamp moved
   unsigned char depth = 0;     // the nesting reading the statement's expressions reaches
   unsigned char refusals = 0;  // refusals in a row
-  kind_t kind : 1 = STATEMENT;
-  state_t state : 2 = READY;
-  bool lines : 1 = false;       // whether it keeps a line table
-  unsigned char runs : 2 = 0;  // runs since it was compiled, counted up to 2: a compile
+  unsigned char runs = 0;      // runs since it was compiled, counted up to 2: a compile
                                // that ran at most once was wasted
+  kind_t kind = STATEMENT;
+  state_t state = READY;
+  bool lines : 1 = false;  // whether it keeps a line table
+  // Compiles that ran at most once before the stamp moved, counted up to
+  // kWastedMost: from two on the statement is read.
+  unsigned char wasted : 2 = 0;
+  static constexpr unsigned char kWastedMost = 3;
 
   zu_code *ops() { return reinterpret_cast<zu_code *>(this + 1); }
   const zu_code *ops() const { return reinterpret_cast<const zu_code *>(this + 1); }
-  // Past the line end and label at `next`, or 0.
-  std::uint32_t past() const { return past_step == 0 ? 0 : next + past_step; }
+  // Where the run goes on when the statement ends at `next`: past the line
+  // end and label there, else `next` itself, as its OP_END says.
+  std::uint32_t past() const { return ops()[count - 1].w.u; }
   // The keyword record in `table` (the instance's keyword table), or null.
   zu_operator *keyword_in(zu_operator *table) const {
     return keyword == 0 ? nullptr : table + (keyword - 1);
@@ -393,7 +394,8 @@ std::uint32_t run_chain(zu_chain &chain, zu_tarvo &t);
 class zu_formbuilder {
  public:
   static constexpr int kStack = 32;    // deeper expressions get no form
-  static constexpr int kMaxOps = 255;  // longer statements get none either
+  static constexpr int kMaxOps = 254;  // longer statements get none either (a form counts
+                                       // its operations and OP_END in a byte)
 
   // Appends an operation that changes the stack's height by `change`;
   // false (and the builder failed) when the height leaves 0..kStack.

@@ -176,7 +176,8 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   std::size_t bytes = encoded_bytes(b);
   std::uint64_t room = allowance(limit);
   zu_form *old = find(at);
-  unsigned char wasted = old != nullptr ? old->wasted : 0;
+  zu_form before;  // the old form's counts, which the new one goes on with
+  if (old != nullptr) before.wasted = old->wasted;
   // A statement compiled again after its stamp moved (a DIM in the loop
   // around it, say) makes code of the same size as before: it is laid over
   // the old code, so a loop that moves the stamp on every pass does not
@@ -206,14 +207,10 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   f->keyword = keyword;
   f->at = at;
   f->next = b.next;
-  // A line end and label too long to step over in a byte are passed by
-  // their own form, as after a statement that does not end its line.
-  if (b.past > b.next && b.past - b.next <= UINT8_MAX)
-    f->past_step = static_cast<unsigned char>(b.past - b.next);
   f->kind = kind;
   f->set_state(!b.failed() ? zu_form::READY : zu_form::NONE, stamp);
   f->depth = static_cast<unsigned char>(b.depth);
-  f->wasted = wasted;
+  f->wasted = before.wasted;
   encode(b, *f);
   if (h == 0) {  // laid over the old code, in the old form's slot
     next_epoch();

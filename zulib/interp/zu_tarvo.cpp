@@ -432,7 +432,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
         // form that ran at most once meanwhile was a wasted compile; a
         // statement that wastes two reads its text from then on.
         ++forms.counters.refused[REFUSED_STAMP];
-        if (f->runs <= 1 && f->wasted < 255) ++f->wasted;
+        if (f->runs <= 1 && f->wasted < zu_form::kWastedMost) ++f->wasted;
         f->set_state(zu_form::STALE);
         forms.empty(f);
         return read(READ_CURRENT);
@@ -440,7 +440,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       if (f->wasted >= 2 || f->none_at(now)) return read(READ_CURRENT);
       moved = true;
       prev = &none;
-      if (f->state == zu_form::NONE && f->wasted < 255) ++f->wasted;
+      if (f->state == zu_form::NONE && f->wasted < zu_form::kWastedMost) ++f->wasted;
       if ((f = compile(at, f)) == nullptr || f->state != zu_form::READY) return read(READ_AT);
     }
     if (f->kind == zu_form::LINE_END) {
@@ -494,7 +494,8 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     if (to >= kCalledHost) {
       if (to == kRefused) {
         ++forms.counters.refused[REFUSED_STEP];
-        if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
+        if (++f->refusals >= 16)
+          f->wasted = zu_form::kWastedMost;  // it keeps refusing: read it from now on
         return read(READ_CURRENT);
       }
       // A host function ran: whatever it changed is taken again, once.
@@ -520,7 +521,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     }
     // The line end after the statement is passed as reading passes it,
     // unless step mode stops there.
-    if (to == f->next && f->past_step != 0 && !stepping) at = f->past();
+    if (to == f->next && !stepping) at = f->past();
   }
 }
 
