@@ -52,7 +52,7 @@ bool gather(char *pieces, unsigned &length, const char *bytes, unsigned n) {
 // lexer is put on the lexeme reading stands on.
 [[noreturn]] void write_fails(const zu_form &form, zu_tarvo &t, std::uint32_t at) {
   // As reading has them while its statement runs.
-  t.current_operator = form.keyword_in(t.operators);
+  t.current_operator = form.keyword;
   t.stop_code = 0;
   t.program_lexer.seek(zu_pos(static_cast<std::streamoff>(at)));
   t.program_lexer.next();
@@ -728,8 +728,8 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       if (f->runs < 2) ++f->runs;
     }
     ++back.executed;
-    if (f->keyword != 0) {
-      t.current_operator = t.operators + (f->keyword - 1);
+    if (f->keyword != nullptr) {
+      t.current_operator = f->keyword;
       t.stop_code = 0;
     }
     if (back.executed >= look_from) [[unlikely]] {  // the policy asks first (or step mode)

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "base/zu_limits.h"
-#include "lex/zu_keywords.h"
 #include "symbols/zu_varbase.h"
 #include "values/zu_arith.h"
 
@@ -233,7 +232,7 @@ struct zu_code {
 static_assert(sizeof(zu_code) == 8, "a stored operation is 8 bytes");
 
 // A statement's form, keyed by the statement's offset in the text: this
-// 40-byte header, then its `count` operations (zu_code), where an operation
+// 48-byte header, then its `count` operations (zu_code), where an operation
 // reads its `at` its line table (an offset per operation, clox's chunk and
 // lines), and the pool of its wide operands, in the code store (zu_forms).
 // It is valid while the instance's stamp equals `ready`: the names, labels
@@ -258,35 +257,26 @@ struct zu_form {
   // goes from form to form without the table; valid while the store's
   // epoch is `link_epoch` (no form has been replaced or dropped since).
   zu_form *link = nullptr;
-  std::uint32_t at = 0;    // the statement's offset
-  std::uint32_t next = 0;  // where reading goes on after it
+  zu_operator *keyword = nullptr;  // the statement's keyword, null for an assignment
+  std::uint32_t at = 0;            // the statement's offset
+  std::uint32_t next = 0;          // where reading goes on after it
   std::uint32_t link_at = 0;
   std::uint32_t link_epoch = 0;
-  std::uint8_t count = 0;  // operations
-  // The statement's keyword: 1 + its place in the keyword table, 0 for an
-  // assignment (see keyword_in).
-  unsigned char keyword = 0;
+  std::uint8_t count = 0;      // operations
   unsigned char depth = 0;     // the nesting reading the statement's expressions reaches
   unsigned char refusals = 0;  // refusals in a row
   unsigned char runs = 0;      // runs since it was compiled, counted up to 2: a compile
                                // that ran at most once was wasted
+  unsigned char wasted = 0;    // compiles that ran at most once before the stamp moved
   kind_t kind = STATEMENT;
   state_t state = READY;
-  bool lines : 1 = false;  // whether it keeps a line table
-  // Compiles that ran at most once before the stamp moved, counted up to
-  // kWastedMost: from two on the statement is read.
-  unsigned char wasted : 2 = 0;
-  static constexpr unsigned char kWastedMost = 3;
+  bool lines = false;  // whether it keeps a line table
 
   zu_code *ops() { return reinterpret_cast<zu_code *>(this + 1); }
   const zu_code *ops() const { return reinterpret_cast<const zu_code *>(this + 1); }
   // Where the run goes on when the statement ends at `next`: past the line
   // end and label there, else `next` itself, as its OP_END says.
   std::uint32_t past() const { return ops()[count - 1].w.u; }
-  // The keyword record in `table` (the instance's keyword table), or null.
-  zu_operator *keyword_in(zu_operator *table) const {
-    return keyword == 0 ? nullptr : table + (keyword - 1);
-  }
   // The bytes of its line table (none, or 4 per operation up to a whole
   // operand), which lies after the operations.
   std::size_t line_bytes() const {
@@ -319,8 +309,8 @@ struct zu_form {
   // Whether it is a NONE form made at stamp `now`.
   bool none_at(std::uint64_t now) const { return state == NONE && ready == (now | kNotReady); }
 };
-static_assert(sizeof(zu_form) <= 40,
-              "a form's header is at most 40 bytes (less with 32-bit pointers)");
+static_assert(sizeof(zu_form) <= 48,
+              "a form's header is at most 48 bytes (less with 32-bit pointers)");
 static_assert(sizeof(zu_form) % alignof(zu_code) == 0, "operations follow the header");
 
 // The bytes a form takes in the store for the operations of `b` (none

@@ -172,12 +172,11 @@ std::uint32_t zu_forms::place(std::size_t bytes, std::uint64_t room) {
 }
 
 zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind_t kind,
-                        unsigned char keyword, std::uint64_t stamp, std::uint64_t limit) {
+                        zu_operator *keyword, std::uint64_t stamp, std::uint64_t limit) {
   std::size_t bytes = encoded_bytes(b);
   std::uint64_t room = allowance(limit);
   zu_form *old = find(at);
-  zu_form before;  // the old form's counts, which the new one goes on with
-  if (old != nullptr) before.wasted = old->wasted;
+  unsigned char wasted = old != nullptr ? old->wasted : 0;
   // A statement compiled again after its stamp moved (a DIM in the loop
   // around it, say) makes code of the same size as before: it is laid over
   // the old code, so a loop that moves the stamp on every pass does not
@@ -210,7 +209,7 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   f->kind = kind;
   f->set_state(!b.failed() ? zu_form::READY : zu_form::NONE, stamp);
   f->depth = static_cast<unsigned char>(b.depth);
-  f->wasted = before.wasted;
+  f->wasted = wasted;
   encode(b, *f);
   if (h == 0) {  // laid over the old code, in the old form's slot
     next_epoch();

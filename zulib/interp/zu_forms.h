@@ -78,10 +78,10 @@ class zu_forms {
   bool has_room(std::uint64_t limit);
   // Puts a form made of `b` at `at`, in place of any before it, with the
   // counts that follow a statement from one form to the next (wasted
-  // compiles); `keyword` is the form's (see zu_form::keyword). Null, with nothing changed, where
+  // compiles). Null, with nothing changed, where
   // the allowance or the memory has no room.
   zu_form *keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind_t kind,
-                unsigned char keyword, std::uint64_t stamp, std::uint64_t limit);
+                zu_operator *keyword, std::uint64_t stamp, std::uint64_t limit);
   // Drops the operations of form `f`, which keeps its state and counts.
   void empty(zu_form *&f);
 

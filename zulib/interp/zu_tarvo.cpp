@@ -322,8 +322,7 @@ zu_form *zu_tarvo::compile(std::uint32_t at, zu_form *old) {
   if (stamp() != stamp_then) b.fail();
   if (!b.failed() && !host_calls_fit(b)) b.fail();
   if (!b.failed() && kind == zu_form::STATEMENT) fuse_form(b, b.next);
-  auto index = static_cast<unsigned char>(keyword == nullptr ? 0 : keyword - operators + 1);
-  zu_form *f = forms.keep(at, b, kind, index, stamp_then, meter.limit);
+  zu_form *f = forms.keep(at, b, kind, keyword, stamp_then, meter.limit);
   if (f == nullptr) {
     ++forms.counters.refused[REFUSED_ROOM];
     return nullptr;
@@ -432,7 +431,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
         // form that ran at most once meanwhile was a wasted compile; a
         // statement that wastes two reads its text from then on.
         ++forms.counters.refused[REFUSED_STAMP];
-        if (f->runs <= 1 && f->wasted < zu_form::kWastedMost) ++f->wasted;
+        if (f->runs <= 1 && f->wasted < 255) ++f->wasted;
         f->set_state(zu_form::STALE);
         forms.empty(f);
         return read(READ_CURRENT);
@@ -440,7 +439,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       if (f->wasted >= 2 || f->none_at(now)) return read(READ_CURRENT);
       moved = true;
       prev = &none;
-      if (f->state == zu_form::NONE && f->wasted < zu_form::kWastedMost) ++f->wasted;
+      if (f->state == zu_form::NONE && f->wasted < 255) ++f->wasted;
       if ((f = compile(at, f)) == nullptr || f->state != zu_form::READY) return read(READ_AT);
     }
     if (f->kind == zu_form::LINE_END) {
@@ -456,7 +455,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       prev = f;
       continue;
     }
-    zu_operator *op = f->keyword_in(operators);
+    zu_operator *op = f->keyword;
     // A stop the policy would make is made by reading, which asks again.
     if (c.executed >= c.look_from &&
         (c.executed == spent ||
@@ -478,7 +477,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
       to = run_chain(c, *this);
       if (c.form != f) moved = true;
       f = c.form;
-      op = f->keyword_in(operators);
+      op = f->keyword;
       if (to != kRefused && c.at != kRefused) {
         moved = true;
         at = c.at;
@@ -494,8 +493,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     if (to >= kCalledHost) {
       if (to == kRefused) {
         ++forms.counters.refused[REFUSED_STEP];
-        if (++f->refusals >= 16)
-          f->wasted = zu_form::kWastedMost;  // it keeps refusing: read it from now on
+        if (++f->refusals >= 16) f->wasted = 255;  // it keeps refusing: read it from now on
         return read(READ_CURRENT);
       }
       // A host function ran: whatever it changed is taken again, once.
