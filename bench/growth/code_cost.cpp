@@ -59,10 +59,13 @@ int run_one(const std::string &text, bool read) {
   while (rc == 0 && stop != 1 && stop != 2) rc = zudll_run(h, &stop);
   const zu::zu_forms &f = interp(h).forms;
   std::printf(
-      "text %zu bytes, code peak %llu bytes (%.2f per byte of text), %llu compiled, "
+      "text %zu bytes, code peak %llu bytes (%.2f per byte of text), used at most %llu "
+      "(%.2f per byte), %llu compiled, "
       "%llu runs from code, %llu drops, rc %d stop %d\n",
       text.size(), static_cast<unsigned long long>(f.peak_bytes()),
       static_cast<double>(f.peak_bytes()) / static_cast<double>(text.size()),
+      static_cast<unsigned long long>(f.peak_used_bytes()),
+      static_cast<double>(f.peak_used_bytes()) / static_cast<double>(text.size()),
       static_cast<unsigned long long>(f.counters.compiled),
       static_cast<unsigned long long>(f.counters.runs),
       static_cast<unsigned long long>(f.counters.drops), rc, stop);

@@ -25,14 +25,14 @@ bool renew(zu_var *value, const zu_number &n) {
 
 }  // namespace
 
-bool run_for(const zu_op *o, const zu_number *top, std::uint32_t body) {
+bool run_for(const zu_code *o, const zu_number *top, std::uint32_t body) {
   // Reading makes a record and its values on the way, counted against a
   // limit: there reading does the work.
   zu_meter *m = zu_meter::active();
   if (m != nullptr && m->limit != 0) return false;
-  zu_var *counter = o->v.scalar->value.get();
+  zu_var *counter = o->x().scalar->value.get();
   if (counter == nullptr || counter->tag == T_STR) return false;
-  zu_forfor &loop = *o[1].v.loop;
+  zu_forfor &loop = *o[1].x().loop;
   const bool stepped = o->n != 0;
   const zu_number *values = top - (stepped ? 3 : 2);
   const zu_number &limit = values[1];

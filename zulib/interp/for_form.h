@@ -10,6 +10,6 @@ namespace zu {
 // which holds the start, the limit and, with `n` 1, the step. False, with
 // nothing changed, where reading would raise, make a value of another kind
 // or skip the loop.
-bool run_for(const zu_op *o, const zu_number *top, std::uint32_t body);
+bool run_for(const zu_code *o, const zu_number *top, std::uint32_t body);
 
 }  // namespace zu

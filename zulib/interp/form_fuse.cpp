@@ -96,8 +96,10 @@ bool float_right(const zu_op &o, float &f) {
 
 }  // namespace
 
-unsigned op_slots(const zu_op &o) {
-  switch (o.code) {
+unsigned op_slots(const zu_op &o) { return op_slots(o.code); }
+
+unsigned op_slots(zu_opcode code) {
+  switch (code) {
     case OP_IF_SCALAR:  // its right operand and its OP_IF are the next slots'
     case OP_IF_TEXT:    // its two text operands likewise
       return 3;

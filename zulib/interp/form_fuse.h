@@ -39,5 +39,6 @@ void fuse_form(zu_formbuilder &b, std::uint32_t end_at);
 // How many slots the operation at `o` takes: 1, or what a fused one
 // stands for.
 unsigned op_slots(const zu_op &o);
+unsigned op_slots(zu_opcode code);
 
 }  // namespace zu

@@ -81,7 +81,7 @@ void compile_call(zu_lex &lex, zu_formbuilder &b, int depth, bool statement) {
 // The argument record of a call, made as reading makes it: every count,
 // position and value 0 (for a host function), then the positions by kind
 // and the texts; the values are written by the caller.
-void build_record(zu_par &par, const zu_api &f, const zu_op *args, unsigned count,
+void build_record(zu_par &par, const zu_api &f, const zu_code *args, unsigned count,
                   const char *text) {
   par.allocate(f.wants_text);
   std::string &argtext = *par.argtext;
@@ -90,7 +90,7 @@ void build_record(zu_par &par, const zu_api &f, const zu_op *args, unsigned coun
     std::int32_t k = descr[0];
     descr[0] = k + 1;
     descr[k + 1] = static_cast<std::int32_t>(i);
-    if (f.wants_text) argtext.append(text + args[i].v.to[0], args[i].v.to[1]);
+    if (f.wants_text) argtext.append(text + args[i].x().to[0], args[i].x().to[1]);
     argtext.push_back('\0');
   }
   argtext.push_back('\0');
@@ -116,8 +116,8 @@ class held_in_use {
 // unwinds.
 class at_call {
  public:
-  at_call(zu_tarvo &t, const zu_op &end) : t_(t), depth_(static_cast<int>(end.v.to[1])) {
-    t_.program_lexer.seek(zu_pos(static_cast<std::streamoff>(end.v.to[0])));
+  at_call(zu_tarvo &t, const zu_code &end) : t_(t), depth_(static_cast<int>(end.x().to[1])) {
+    t_.program_lexer.seek(zu_pos(static_cast<std::streamoff>(end.x().to[0])));
     t_.expression_depth += depth_;
   }
   ~at_call() { t_.expression_depth -= depth_; }
@@ -131,15 +131,15 @@ class at_call {
 
 // A number stored into the numeric scalar or element of an assignment's
 // store, converted as the assignment converts it.
-void store_result(const zu_op &store, const zu_number &n, unsigned selected) {
+void store_result(const zu_code &store, const zu_number &n, unsigned selected) {
   if (store.code == OP_STORE_SCALAR) {
-    zu_var *v = store.v.scalar->value.get();
+    zu_var *v = store.x().scalar->value.get();
     if (v == nullptr) return;  // never: the form was made for a number scalar
     if (v->tag == T_INT) static_cast<zu_int *>(v)->value = as_int(n.is_int, n.i, n.f);
     else if (v->tag == T_FLOAT) static_cast<zu_float *>(v)->value = as_float(n.is_int, n.i, n.f);
     return;
   }
-  zu_vararray &a = *store.v.array;
+  zu_vararray &a = *store.x().array;
   if (a.kind() == T_INT) a.set_int(selected, as_int(n.is_int, n.i, n.f));
   else a.set_float(selected, as_float(n.is_int, n.i, n.f));
 }
@@ -163,18 +163,18 @@ bool host_calls_fit(const zu_formbuilder &b) {
   return true;
 }
 
-std::uint32_t run_host_call(const zu_form &form, const zu_op *o, zu_number *top, unsigned selected,
-                            zu_tarvo &t) {
+std::uint32_t run_host_call(const zu_form &form, const zu_code *o, zu_number *top,
+                            unsigned selected, zu_tarvo &t) {
   // Reading makes the argument record first, which raises 83 while the
   // account holds more than its limit: the form refuses, having only
   // selected elements, which reading does again.
   const zu_meter *m = zu_meter::active();
   if (m != nullptr && m->limit != 0 && m->used > m->limit) return kRefused;
   const unsigned count = o->n;
-  const zu_op *args = o + 1;
-  const zu_op &end = args[count];
+  const zu_code *args = o + 1;
+  const zu_code &end = args[count];
   const zu_number *values = top - count;
-  zu_api &f = *o->v.function;
+  zu_api &f = *o->x().function;
   zu_lex &lex = t.program_lexer;
   const bool statement = (end.n & kHostStatement) != 0;
   zu_form_calls &kept = t.form_calls;
@@ -214,9 +214,9 @@ std::uint32_t run_host_call(const zu_form &form, const zu_op *o, zu_number *top,
   } catch (...) {
     // As reading stands when the call fails: on the ")"; a call inside an
     // expression is the function's fault, so the place is its name.
-    lex.seek(zu_pos(static_cast<std::streamoff>(end.at)));
+    lex.seek(zu_pos(static_cast<std::streamoff>(form.at_of(&end))));
     lex.next();
-    if (!statement) lex.mark_error(zu_pos(static_cast<std::streamoff>(o->at)));
+    if (!statement) lex.mark_error(zu_pos(static_cast<std::streamoff>(form.at_of(o))));
     throw;
   }
   if (!statement) store_result((&end)[1], result, selected);

@@ -30,8 +30,8 @@ static_assert(kCalledHost != kRefused, "a call is not a refusal");
 // runs), but a record in use is never built over.
 struct zu_form_calls {
   zu_par par;
-  const zu_op *site = nullptr;  // the OP_HOST_CALL par was built for
-  std::uint32_t epoch = 0;      // the forms' epoch then: the op is alive while it stands
+  const zu_code *site = nullptr;  // the OP_HOST_CALL par was built for
+  std::uint32_t epoch = 0;        // the forms' epoch then: the op is alive while it stands
   bool in_use = false;
   std::uint32_t next = 0;  // where reading goes on after the statement that called
 };
@@ -60,7 +60,7 @@ bool host_calls_fit(const zu_formbuilder &b);
 // stream where reading has it, the result stored. Returns kCalledHost with
 // t.form_calls.next set to where reading goes on; an error the call raises
 // leaves the lexer where reading leaves it.
-std::uint32_t run_host_call(const zu_form &form, const zu_op *o, zu_number *top, unsigned selected,
-                            zu_tarvo &t);
+std::uint32_t run_host_call(const zu_form &form, const zu_code *o, zu_number *top,
+                            unsigned selected, zu_tarvo &t);
 
 }  // namespace zu

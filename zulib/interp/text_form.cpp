@@ -42,22 +42,22 @@ unsigned copied_length(const char *data) {
 // The text of operand `o`, as the value reading makes of it holds it;
 // `numbers` are its numbers, `buffer` room for a number's text. False
 // where reading would raise. An element is selected, as reading selects it.
-bool text_of(const zu_op &o, const zu_number *numbers, char *buffer, const zu_tarvo &t,
+bool text_of(const zu_code &o, const zu_number *numbers, char *buffer, const zu_tarvo &t,
              const char *&data, unsigned &length) {
   switch (o.n & kTextKind) {
     case TEXT_LITERAL:
-      data = t.program_lexer.text_bytes() + o.v.to[0];
-      length = o.v.to[1];
+      data = t.program_lexer.text_bytes() + o.x().to[0];
+      length = o.x().to[1];
       return true;
     case TEXT_SCALAR: {
-      const zu_var *v = o.v.scalar->value.get();
+      const zu_var *v = o.x().scalar->value.get();
       if (v == nullptr || v->tag != T_STR) return false;
       data = static_cast<const zu_str *>(v)->text.data();
       length = copied_length(data);
       return true;
     }
     case TEXT_ELEMENT: {
-      zu_vararray &a = *o.v.array;
+      zu_vararray &a = *o.x().array;
       unsigned at;
       if (!element_of(a, numbers, unsigned{o.n} >> kTextNumbersShift, at)) return false;
       a.current = at;
@@ -68,7 +68,7 @@ bool text_of(const zu_op &o, const zu_number *numbers, char *buffer, const zu_ta
     }
     default: {
       const zu_number &n = numbers[0];
-      length = o.v.direct->text_of_number(n.is_int, n.i, n.f, buffer);
+      length = o.x().direct->text_of_number(n.is_int, n.i, n.f, buffer);
       data = buffer;
       return true;
     }
@@ -131,8 +131,8 @@ bool compile_text_operand(zu_lex &lex, zu_formbuilder &b, zu_op &operand) {
   return true;
 }
 
-std::uint32_t run_if_text(const zu_op *o, const zu_number *top, zu_tarvo &t) {
-  const zu_op &left = o[1], &right = o[2];
+std::uint32_t run_if_text(const zu_code *o, const zu_number *top, zu_tarvo &t) {
+  const zu_code &left = o[1], &right = o[2];
   const zu_number *right_numbers = top - (right.n >> kTextNumbersShift);
   const zu_number *left_numbers = right_numbers - (left.n >> kTextNumbersShift);
   char left_buffer[kDirectText], right_buffer[kDirectText];
@@ -144,27 +144,27 @@ std::uint32_t run_if_text(const zu_op *o, const zu_number *top, zu_tarvo &t) {
   // Reading holds both values at once, each a string value counted
   // against the account: where they would pass a memory limit, it raises 83.
   if (!zu_meter::active_fits(value_bytes(n) + value_bytes(m))) return kRefused;
-  if (compare_texts(a, n, b, m, o->n)) return o->v.to[0];
-  return o->v.to[1] != 0 ? o->v.to[1] : kRefused;  // 0: not known, read
+  if (compare_texts(a, n, b, m, o->n)) return o->x().to[0];
+  return o->x().to[1] != 0 ? o->x().to[1] : kRefused;  // 0: not known, read
 }
 
-std::uint32_t run_if_scalar(const zu_op *o) {
-  const zu_var *v = o->v.scalar->value.get();
+std::uint32_t run_if_scalar(const zu_code *o) {
+  const zu_var *v = o->x().scalar->value.get();
   if (v == nullptr || v->tag != o->n) return kRefused;
-  const zu_op &right = o[1], &test = o[2];
+  const zu_code &right = o[1], &test = o[2];
   zu_number r;
   if (right.code == OP_SCALAR) {
-    const zu_var *w = right.v.scalar->value.get();
+    const zu_var *w = right.x().scalar->value.get();
     if (w == nullptr || w->tag != right.n) return kRefused;
     r = number_of(w);
   } else {
-    r = right.n != 0 ? int_number(right.v.i) : float_number(right.v.f);
+    r = right.n != 0 ? int_number(right.w.i) : float_number(right.w.f);
   }
-  if (compare_numbers(number_of(v).wide(), r.wide(), test.n)) return test.v.to[0];
-  return test.v.to[1] != 0 ? test.v.to[1] : kRefused;
+  if (compare_numbers(number_of(v).wide(), r.wide(), test.n)) return test.x().to[0];
+  return test.x().to[1] != 0 ? test.x().to[1] : kRefused;
 }
 
-bool run_print_string(const zu_op *o, const zu_number *stack, std::ostream *out,
+bool run_print_string(const zu_code *o, const zu_number *stack, std::ostream *out,
                       const zu_tarvo &t) {
   if (out == nullptr || !out->good()) return false;
   char buffer[kDirectText];
@@ -178,12 +178,12 @@ bool run_print_string(const zu_op *o, const zu_number *stack, std::ostream *out,
   return true;
 }
 
-bool run_print_check(const zu_form &form, const zu_op *o, const zu_number *stack,
+bool run_print_check(const zu_form &form, const zu_code *o, const zu_number *stack,
                      const zu_tarvo &t) {
   char buffer[kDirectText];
   const char *data;
   unsigned length;
-  for (const zu_op *end = form.ops() + form.count; ++o != end;)
+  for (const zu_code *end = form.ops() + form.count; ++o != end;)
     if (o->code == OP_PRINT_STRING && !text_of(o[1], stack + o->n, buffer, t, data, length))
       return false;
   return true;

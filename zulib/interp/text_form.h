@@ -34,11 +34,12 @@ bool compile_text_operand(zu_lex &lex, zu_formbuilder &b, zu_op &operand);
 
 // The operations' bodies, one call in run_form each. `top` is one past the
 // number stack's top, `stack` its bottom.
-std::uint32_t run_if_text(const zu_op *o, const zu_number *top, zu_tarvo &t);
-std::uint32_t run_if_scalar(const zu_op *o);
+std::uint32_t run_if_text(const zu_code *o, const zu_number *top, zu_tarvo &t);
+std::uint32_t run_if_scalar(const zu_code *o);
 // False, having written nothing, where the stream is missing or not good.
-bool run_print_string(const zu_op *o, const zu_number *stack, std::ostream *out, const zu_tarvo &t);
-bool run_print_check(const zu_form &form, const zu_op *o, const zu_number *stack,
+bool run_print_string(const zu_code *o, const zu_number *stack, std::ostream *out,
+                      const zu_tarvo &t);
+bool run_print_check(const zu_form &form, const zu_code *o, const zu_number *stack,
                      const zu_tarvo &t);
 
 }  // namespace zu

@@ -151,7 +151,7 @@ inline bool int_op(unsigned char op, std::int32_t &l, std::int32_t r) {
 
 // Whether an OP_FLOAT_*_K meets an integer on the left where its number
 // was an integer (kArithIntRight): number_op would make an integer.
-inline bool float_k_refuses(const zu_op &o, const zu_number &l) {
+inline bool float_k_refuses(const zu_code &o, const zu_number &l) {
   return (o.n & kArithIntRight) != 0 && l.is_int;
 }
 
@@ -248,7 +248,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
   char pieces[kPieceRoom];
   unsigned gathered = 0;        // characters in `pieces`
   std::ostream *out = nullptr;  // where a PRINT writes
-  const zu_op *o = form->ops();
+  const zu_code *o = form->ops();
   if (form->count == 0) return form->next;
   // In a chain, what run_forms reads back however the machine stops (a
   // refusal, a write that raises): the form entered last and the count of
@@ -280,17 +280,17 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
 #endif
     switch (o->code) {
       CASE(OP_NUMBER) {
-        *top++ = o->n != 0 ? int_number(o->v.i) : float_number(o->v.f);
+        *top++ = o->n != 0 ? int_number(o->w.i) : float_number(o->w.f);
         NEXT_OP(1);
       }
       CASE(OP_SCALAR) {
-        const zu_var *v = o->v.scalar->value.get();
+        const zu_var *v = o->x().scalar->value.get();
         if (v == nullptr || v->tag != o->n) return kRefused;
         *top++ = number_of(v);
         NEXT_OP(1);
       }
       CASE(OP_ELEMENT) {
-        zu_vararray &a = *o->v.array;
+        zu_vararray &a = *o->x().array;
         top -= o->n;
         unsigned at;
         if (!element_of(a, top, o->n, at)) return kRefused;
@@ -308,24 +308,24 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         NEXT_OP(1);
       }
       CASE(OP_ARITH_NUMBER) {
-        zu_number r = (o->n & kArithIntRight) != 0 ? int_number(o->v.i) : float_number(o->v.f);
+        zu_number r = (o->n & kArithIntRight) != 0 ? int_number(o->w.i) : float_number(o->w.f);
         if (!arith(o->n, top[-1], r)) return kRefused;
         NEXT_OP(1);
       }
       CASE(OP_ARITH_SCALAR) {
-        const zu_var *v = o->v.scalar->value.get();
+        const zu_var *v = o->x().scalar->value.get();
         int kind = (o->n & kArithIntRight) != 0 ? T_INT : T_FLOAT;
         if (v == nullptr || v->tag != kind) return kRefused;
         if (!arith(o->n, top[-1], number_of(v))) return kRefused;
         NEXT_OP(1);
       }
       CASE(OP_CALL) {
-        number_direct(*o->v.direct, top[-1], top[-1]);
+        number_direct(*o->x().direct, top[-1], top[-1]);
         NEXT_OP(1);
       }
       CASE(OP_TEXT) {
         const zu_number &n = *--top;
-        unsigned length = o->v.direct->text_of_number(n.is_int, n.i, n.f, text);
+        unsigned length = o->x().direct->text_of_number(n.is_int, n.i, n.f, text);
         text[length] = '\0';
         // Reading makes a string value of the text and its length a copy
         // of it: where both would pass the memory limit, reading raises.
@@ -333,24 +333,24 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         NEXT_OP(1);
       }
       CASE(OP_LENGTH) {
-        *top++ = int_number(o->v.direct->int_of_text(text));
+        *top++ = int_number(o->x().direct->int_of_text(text));
         NEXT_OP(1);
       }
       CASE(OP_SELECT) {
-        zu_vararray &a = *o->v.array;
+        zu_vararray &a = *o->x().array;
         top -= o->n;
         if (!element_of(a, top, o->n, selected)) return kRefused;
         a.current = selected;
         NEXT_OP(1);
       }
       CASE(OP_STORE_SCALAR) {
-        zu_var *v = o->v.scalar->value.get();
+        zu_var *v = o->x().scalar->value.get();
         if (v == nullptr || v->tag == T_STR) return kRefused;
         store(v, *--top);
         NEXT_OP(1);
       }
       CASE(OP_STORE_ELEMENT) {
-        zu_vararray &a = *o->v.array;
+        zu_vararray &a = *o->x().array;
         const zu_number &n = *--top;
         if (a.kind() == T_INT) a.set_int(selected, as_int(n.is_int, n.i, n.f));
         else a.set_float(selected, as_float(n.is_int, n.i, n.f));
@@ -358,19 +358,20 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       }
       CASE(OP_IF) {
         top -= 2;
-        if (compare_numbers(top[0].wide(), top[1].wide(), o->n)) to = o->v.to[0];
-        else if ((to = o->v.to[1]) == 0) return kRefused;  // 0: not known, read
+        if (compare_numbers(top[0].wide(), top[1].wide(), o->n)) to = o->w.u;
+        else if ((to = o->x().to[1]) == 0) return kRefused;  // 0: not known, read
         goto done;
       }
       CASE(OP_NEXT) {
-        if ((to = next_of(*o->v.counter, *o[1].v.loop, form->next)) == kRefused) return kRefused;
+        if ((to = next_of(*o->x().counter, *o[1].x().loop, form->next)) == kRefused)
+          return kRefused;
         goto done;
       }
       CASE(OP_LOOP) { NEXT_OP(1); }
       CASE(OP_GOSUB) {
         if (t.gosub_stack.count() >= kMaxGosubDepth) return kRefused;
         try {
-          t.push_return(zu_pos(static_cast<std::streamoff>(o->v.to[0])));
+          t.push_return(zu_pos(static_cast<std::streamoff>(o->w.u)));
         } catch (...) {
           return kRefused;  // nothing was pushed; reading raises it
         }
@@ -382,12 +383,12 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         goto done;
       }
       CASE(OP_PIECE_LITERAL) {
-        if (!gather(pieces, gathered, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]))
+        if (!gather(pieces, gathered, t.program_lexer.text_bytes() + o->w.u, o->x().to[1]))
           return kRefused;
         NEXT_OP(1);
       }
       CASE(OP_PIECE_SCALAR) {
-        const zu_var *v = o->v.scalar->value.get();
+        const zu_var *v = o->x().scalar->value.get();
         if (v == nullptr || v->tag != T_STR) return kRefused;
         // Reading copies the scalar's value as its text up to a zero, cut
         // to the longest copied string.
@@ -399,13 +400,13 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       CASE(OP_PIECE_TEXT) {
         const zu_number &n = *--top;
         char piece[kDirectText];
-        unsigned length = o->v.direct->text_of_number(n.is_int, n.i, n.f, piece);
+        unsigned length = o->x().direct->text_of_number(n.is_int, n.i, n.f, piece);
         if (!gather(pieces, gathered, piece, length)) return kRefused;
         NEXT_OP(1);
       }
       CASE(OP_APPEND) {
         if (under_a_limit()) return kRefused;
-        zu_var *v = o->v.scalar->value.get();
+        zu_var *v = o->x().scalar->value.get();
         if (v == nullptr || v->tag != T_STR) return kRefused;
         // Reading starts from a copy of the target, which is cut at a zero
         // and at the longest copied string: for such a target it reads.
@@ -422,7 +423,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         if ((o->n & 1) == 0) {
           out = t.output_stream;
         } else {
-          zu_file *f = t.files.find(o->v.i);
+          zu_file *f = t.files.find(o->w.i);
           if (f == nullptr) return kRefused;  // reading raises 38
           out = &f->stream;
         }
@@ -430,17 +431,17 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       }
       CASE(OP_PRINT_NUMBER) {
         const zu_number &n = stack[o->n];  // the items' numbers, in order
-        if (out == nullptr || !out->good()) write_fails(*form, t, o->at);
+        if (out == nullptr || !out->good()) write_fails(*form, t, form->at_of(o));
         if (n.is_int) zu_int::write_value(*out, n.i);
         else zu_float::write_value(*out, n.f);
         NEXT_OP(1);
       }
       CASE(OP_PRINT_TEXT) {
-        if (out == nullptr || !out->good()) write_fails(*form, t, o->at);
+        if (out == nullptr || !out->good()) write_fails(*form, t, form->at_of(o));
         // As a string value writes itself: up to its first zero.
         char literal[kPieceRoom + 1];
-        std::memcpy(literal, t.program_lexer.text_bytes() + o->v.to[0], o->v.to[1]);
-        literal[o->v.to[1]] = '\0';
+        std::memcpy(literal, t.program_lexer.text_bytes() + o->w.u, o->x().to[1]);
+        literal[o->x().to[1]] = '\0';
         *out << literal;
         NEXT_OP(1);
       }
@@ -460,17 +461,17 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       // operations each stands for).
       CASE(OP_END) {
         to = form->next;
-        past = o->v.to[0];  // the fusing pass's `past` or `next`
+        past = o->w.u;  // the fusing pass's `past` or `next`
         goto ended;
       }
       CASE(OP_INT_SCALAR) {
         std::int32_t i;
-        if (!int_of(o->v.scalar, i)) return kRefused;
+        if (!int_of(o->x().scalar, i)) return kRefused;
         *top++ = int_number(i);
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_SCALAR) {
-        const zu_var *v = o->v.scalar->value.get();
+        const zu_var *v = o->x().scalar->value.get();
         if (v == nullptr || v->tag != T_FLOAT) return kRefused;
         *top++ = float_number(static_cast<const zu_float *>(v)->value);
         NEXT_OP(1);
@@ -497,24 +498,24 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         NEXT_OP(1);
       }
       CASE(OP_INT_ADD_K) {
-        top[-1].i = wrap_add(top[-1].i, o->v.i);
+        top[-1].i = wrap_add(top[-1].i, o->w.i);
         NEXT_OP(1);
       }
       CASE(OP_INT_SUB_K) {
-        top[-1].i = wrap_sub(top[-1].i, o->v.i);
+        top[-1].i = wrap_sub(top[-1].i, o->w.i);
         NEXT_OP(1);
       }
       CASE(OP_INT_MUL_K) {
-        top[-1].i = wrap_mul(top[-1].i, o->v.i);
+        top[-1].i = wrap_mul(top[-1].i, o->w.i);
         NEXT_OP(1);
       }
       CASE(OP_INT_DIV_K) {
-        top[-1].i = wrap_div(top[-1].i, o->v.i);
+        top[-1].i = wrap_div(top[-1].i, o->w.i);
         NEXT_OP(1);
       }
       CASE(OP_INT_ARITH_S) {
         std::int32_t r;
-        if (!int_of(o->v.scalar, r) || !int_op(o->n & kArithOp, top[-1].i, r)) return kRefused;
+        if (!int_of(o->x().scalar, r) || !int_op(o->n & kArithOp, top[-1].i, r)) return kRefused;
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_ADD) {
@@ -556,37 +557,37 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       }
       CASE(OP_FLOAT_ADD_K) {
         if (float_k_refuses(*o, top[-1])) return kRefused;
-        set_float(top[-1], top[-1].wide() + static_cast<double>(o->v.f));
+        set_float(top[-1], top[-1].wide() + static_cast<double>(o->w.f));
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_SUB_K) {
         if (float_k_refuses(*o, top[-1])) return kRefused;
-        set_float(top[-1], top[-1].wide() - static_cast<double>(o->v.f));
+        set_float(top[-1], top[-1].wide() - static_cast<double>(o->w.f));
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_MUL_K) {
         if (float_k_refuses(*o, top[-1])) return kRefused;
-        set_float(top[-1], top[-1].wide() * static_cast<double>(o->v.f));
+        set_float(top[-1], top[-1].wide() * static_cast<double>(o->w.f));
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_DIV_K) {
         if (float_k_refuses(*o, top[-1])) return kRefused;
-        set_float(top[-1], top[-1].wide() / static_cast<double>(o->v.f));
+        set_float(top[-1], top[-1].wide() / static_cast<double>(o->w.f));
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_ARITH_S) {
-        const zu_var *v = o->v.scalar->value.get();
+        const zu_var *v = o->x().scalar->value.get();
         int kind = (o->n & kArithIntRight) != 0 ? T_INT : T_FLOAT;
         if (v == nullptr || v->tag != kind) return kRefused;
         if (!number_op(o->n & kArithOp, top[-1], number_of(v))) return kRefused;
         NEXT_OP(1);
       }
       CASE(OP_INT_STORE) {
-        if (!store_int(o->v.scalar, (--top)->i)) return kRefused;
+        if (!store_int(o->x().scalar, (--top)->i)) return kRefused;
         NEXT_OP(1);
       }
       CASE(OP_FLOAT_STORE) {
-        zu_var *v = o->v.scalar->value.get();
+        zu_var *v = o->x().scalar->value.get();
         --top;
         if (v != nullptr && v->tag == T_FLOAT) {
           static_cast<zu_float *>(v)->value = top->f;
@@ -598,21 +599,21 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       }
       CASE(OP_INT_PUSH_SK) {
         std::int32_t l;
-        if (!int_of(o->v.scalar, l) || !int_op(o->n, l, o[1].v.i)) return kRefused;
+        if (!int_of(o->x().scalar, l) || !int_op(o->n, l, o[1].w.i)) return kRefused;
         *top++ = int_number(l);
         NEXT_OP(2);
       }
       CASE(OP_INT_PUSH_SS) {
         std::int32_t l, r;
-        if (!int_of(o->v.scalar, l) || !int_of(o[1].v.scalar, r) || !int_op(o->n, l, r))
+        if (!int_of(o->x().scalar, l) || !int_of(o[1].x().scalar, r) || !int_op(o->n, l, r))
           return kRefused;
         *top++ = int_number(l);
         NEXT_OP(2);
       }
       CASE(OP_FLOAT_PUSH_SK) {
-        const zu_var *v = o->v.scalar->value.get();
+        const zu_var *v = o->x().scalar->value.get();
         if (v == nullptr || v->tag != T_FLOAT) return kRefused;
-        double l = static_cast<const zu_float *>(v)->value, r = o[1].v.f;
+        double l = static_cast<const zu_float *>(v)->value, r = o[1].w.f;
         double x;
         switch (o->n) {
           case A_ADD: x = l + r; break;
@@ -625,58 +626,59 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       }
       CASE(OP_INT_SET_SK) {
         std::int32_t l;
-        if (!int_of(o->v.scalar, l) || !int_op(o->n, l, o[1].v.i) || !store_int(o[2].v.scalar, l))
+        if (!int_of(o->x().scalar, l) || !int_op(o->n, l, o[1].w.i) ||
+            !store_int(o[2].x().scalar, l))
           return kRefused;
         NEXT_OP(3);
       }
       CASE(OP_INT_SET_SS) {
         std::int32_t l, r;
-        if (!int_of(o->v.scalar, l) || !int_of(o[1].v.scalar, r) || !int_op(o->n, l, r) ||
-            !store_int(o[2].v.scalar, l))
+        if (!int_of(o->x().scalar, l) || !int_of(o[1].x().scalar, r) || !int_op(o->n, l, r) ||
+            !store_int(o[2].x().scalar, l))
           return kRefused;
         NEXT_OP(3);
       }
       CASE(OP_ELEMENT_S) {
-        zu_vararray &a = *o[1].v.array;
+        zu_vararray &a = *o[1].x().array;
         unsigned at;
-        if (!select_by_scalar(a, o->v.scalar, at)) return kRefused;
+        if (!select_by_scalar(a, o->x().scalar, at)) return kRefused;
         *top++ = a.kind() == T_INT ? int_number(a.int_at(at)) : float_number(a.float_at(at));
         NEXT_OP(2);
       }
       CASE(OP_SELECT_S) {
-        zu_vararray &a = *o[1].v.array;
-        if (!select_by_scalar(a, o->v.scalar, selected)) return kRefused;
+        zu_vararray &a = *o[1].x().array;
+        if (!select_by_scalar(a, o->x().scalar, selected)) return kRefused;
         NEXT_OP(2);
       }
       CASE(OP_ELEMENT_SET_SK) {
-        zu_vararray &a = *o[1].v.array;
-        if (!select_by_scalar(a, o->v.scalar, selected)) return kRefused;
-        const zu_op &k = o[2];
-        if (a.kind() == T_INT) a.set_int(selected, k.n != 0 ? k.v.i : saturate_int32(k.v.f));
-        else a.set_float(selected, k.n != 0 ? static_cast<float>(k.v.i) : k.v.f);
+        zu_vararray &a = *o[1].x().array;
+        if (!select_by_scalar(a, o->x().scalar, selected)) return kRefused;
+        const zu_code &k = o[2];
+        if (a.kind() == T_INT) a.set_int(selected, k.n != 0 ? k.w.i : saturate_int32(k.w.f));
+        else a.set_float(selected, k.n != 0 ? static_cast<float>(k.w.i) : k.w.f);
         NEXT_OP(4);
       }
       CASE(OP_INT_IF) {
         top -= 2;
-        if (compare_ints(top[0].i, top[1].i, o->n)) to = o->v.to[0];
-        else if ((to = o->v.to[1]) == 0) return kRefused;
+        if (compare_ints(top[0].i, top[1].i, o->n)) to = o->w.u;
+        else if ((to = o->x().to[1]) == 0) return kRefused;
         goto done;
       }
       CASE(OP_INT_IF_K) {
-        const zu_op &test = o[1];
-        if (compare_ints((--top)->i, o->v.i, test.n)) to = test.v.to[0];
-        else if ((to = test.v.to[1]) == 0) return kRefused;
+        const zu_code &test = o[1];
+        if (compare_ints((--top)->i, o->w.i, test.n)) to = test.w.u;
+        else if ((to = test.x().to[1]) == 0) return kRefused;
         goto done;
       }
       CASE(OP_IF_SCALAR) {
         // The loop's IF I% < k and IF I% < N% compare integers in place.
-        const zu_op &r = o[1];
+        const zu_code &r = o[1];
         std::int32_t l, ri;
-        if (o->n == T_INT && r.n == (r.code == OP_NUMBER ? 1 : T_INT) && int_of(o->v.scalar, l)) {
-          if (r.code == OP_NUMBER) ri = r.v.i;
-          else if (!int_of(r.v.scalar, ri)) return kRefused;
-          if (compare_ints(l, ri, o[2].n)) to = o[2].v.to[0];
-          else if ((to = o[2].v.to[1]) == 0) return kRefused;
+        if (o->n == T_INT && r.n == (r.code == OP_NUMBER ? 1 : T_INT) && int_of(o->x().scalar, l)) {
+          if (r.code == OP_NUMBER) ri = r.w.i;
+          else if (!int_of(r.x().scalar, ri)) return kRefused;
+          if (compare_ints(l, ri, o[2].n)) to = o[2].w.u;
+          else if ((to = o[2].x().to[1]) == 0) return kRefused;
           goto done;
         }
         if ((to = run_if_scalar(o)) == kRefused) return kRefused;
@@ -694,7 +696,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         if ((to = run_if_text(o, top, t)) == kRefused) return kRefused;
         goto done;
       case OP_PRINT_STRING:
-        if (!run_print_string(o, stack, out, t)) write_fails(*form, t, o->at);
+        if (!run_print_string(o, stack, out, t)) write_fails(*form, t, form->at_of(o));
         break;
       case OP_PRINT_CHECK:
         if (!run_print_check(*form, o, stack, t)) return kRefused;
@@ -715,7 +717,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
     // where run_forms would run it at once: linked, ready, no line end
     // to stop at, no statement to ask the policy about.
     if (chain == nullptr) return to;
-    past = to == form->next && form->past != 0 ? form->past : to;
+    past = to == form->next ? form->past() : to;
     goto counted;
   ended:
     if (chain == nullptr) return to;

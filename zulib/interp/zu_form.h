@@ -130,31 +130,114 @@ inline constexpr unsigned char kArithIntRight = 16;
 // the run's stack. Longer pieces make the form refuse and reading do it.
 inline constexpr unsigned kPieceRoom = 256;
 
-// One operation: 16 bytes. `at` is the offset of the lexeme it was compiled
-// from, the place reading takes over when the form refuses.
+// An operation's operand as a compiler writes it: a number, a pointer to
+// what it works on, or a pair of text offsets (a jump's two targets, a
+// literal's place and length).
+union zu_operand {
+  std::int32_t i;
+  float f;
+  zu_varone *counter;
+  zu_varone *scalar;
+  zu_vararray *array;
+  zu_forfor *loop;
+  const zu_direct_forms *direct;
+  zu_api *function;
+  std::uint32_t to[2];
+};
+static_assert(sizeof(zu_operand) == 8, "an operand is 8 bytes");
+
+// One operation as the compilers make it (their assembly form, 16 bytes).
+// `at` is the offset of the lexeme it was compiled from. The store keeps
+// it encoded as a zu_code (see zu_form).
 struct zu_op {
   zu_opcode code;
   unsigned char n = 0;
   std::uint32_t at = 0;
+  zu_operand v{};
+};
+static_assert(sizeof(zu_op) == 16, "an operation is 16 bytes as compiled");
+
+// How an operation's operand is stored: the word (the operand's first four
+// bytes: v.i, v.f, v.to[0]) in the operation itself, or the whole operand
+// (a pointer, a pair) in the form's pool. Codes added at the end of
+// zu_opcode carry a word.
+inline constexpr bool is_pooled(zu_opcode code) {
+  switch (code) {
+    case OP_NUMBER:
+    case OP_NEGATE:
+    case OP_ARITH:
+    case OP_ARITH_NUMBER:
+    case OP_GOSUB:
+    case OP_RETURN:
+    case OP_PRINT_TO:
+    case OP_PRINT_NUMBER:
+    case OP_PRINT_TAB:
+    case OP_PRINT_END:
+    case OP_PRINT_STRING:
+    case OP_PRINT_CHECK:
+    case OP_END:
+    case OP_INT_ADD:
+    case OP_INT_SUB:
+    case OP_INT_MUL:
+    case OP_INT_DIV:
+    case OP_INT_ADD_K:
+    case OP_INT_SUB_K:
+    case OP_INT_MUL_K:
+    case OP_INT_DIV_K:
+    case OP_FLOAT_ADD:
+    case OP_FLOAT_SUB:
+    case OP_FLOAT_MUL:
+    case OP_FLOAT_DIV:
+    case OP_FLOAT_ADD_K:
+    case OP_FLOAT_SUB_K:
+    case OP_FLOAT_MUL_K:
+    case OP_FLOAT_DIV_K:
+    case OP_INT_IF_K: return false;
+    default: return code <= OP_HOST_END;
+  }
+}
+
+// Whether the machine reads an operation's `at` (a write that raises, a
+// host call's places): a form holding one keeps its line table. Codes
+// added at the end of zu_opcode are taken to read it.
+inline constexpr bool reads_at(zu_opcode code) {
+  switch (code) {
+    case OP_PRINT_NUMBER:
+    case OP_PRINT_TEXT:
+    case OP_PRINT_STRING:
+    case OP_HOST_CALL:
+    case OP_HOST_END: return true;
+    default: return code > OP_HOST_END;
+  }
+}
+
+// One operation as the store keeps it and the machine runs it: 8 bytes.
+// A pooled operand (is_pooled) lies `ref` bytes on from the operation, in
+// the form's pool, so that reading it takes no register beside `o`; `w`
+// always holds the operand's first word.
+struct zu_code {
+  zu_opcode code;
+  unsigned char n;
+  std::uint16_t ref;  // bytes from this operation to its pooled operand (0: none)
   union {
     std::int32_t i;
     float f;
-    zu_varone *counter;
-    zu_varone *scalar;
-    zu_vararray *array;
-    zu_forfor *loop;
-    const zu_direct_forms *direct;
-    zu_api *function;
-    std::uint32_t to[2];
-  } v{};
+    std::uint32_t u;
+  } w;
+  // The pooled operand.
+  const zu_operand &x() const {
+    return *reinterpret_cast<const zu_operand *>(reinterpret_cast<const char *>(this) + ref);
+  }
 };
-static_assert(sizeof(zu_op) == 16, "an operation is 16 bytes");
+static_assert(sizeof(zu_code) == 8, "a stored operation is 8 bytes");
 
 // A statement's form, keyed by the statement's offset in the text: this
-// header, then its `count` operations, in the code store (zu_forms). It is
-// valid while the instance's stamp equals `ready`: the names, labels and
-// FOR records its operations point at are then the ones its text denotes.
-// The fields the run loop reads on every statement come first.
+// 48-byte header, then its `count` operations (zu_code), where an operation
+// reads its `at` its line table (an offset per operation, clox's chunk and
+// lines), and the pool of its wide operands, in the code store (zu_forms).
+// It is valid while the instance's stamp equals `ready`: the names, labels
+// and FOR records its operations point at are then the ones its text
+// denotes. The fields the run loop reads on every statement come first.
 struct zu_form {
   enum kind_t : unsigned char {
     LINE_END,   // a line end and the label after it, passed over
@@ -163,10 +246,12 @@ struct zu_form {
   enum state_t : unsigned char {
     READY,  // valid at the stamp it was compiled at
     STALE,  // the stamp moved; compiled again when the statement runs again
-    NONE,   // no form at `stamp` (the text has none, or it could not be made)
+    NONE,   // no form at the stamp in `ready` (the text has none, or it could not be made)
   };
   // The stamp while READY, else a stamp never reached: the run loop's one
-  // test of whether the form runs.
+  // test of whether the form runs. A NONE form keeps the stamp it was made
+  // at with kNotReady set, so that it is not tried again at that stamp.
+  static constexpr std::uint64_t kNotReady = std::uint64_t{1} << 63;
   std::uint64_t ready = UINT64_MAX;
   // The form that ran after this one, found at `link_at`, so that a loop
   // goes from form to form without the table; valid while the store's
@@ -175,31 +260,65 @@ struct zu_form {
   zu_operator *keyword = nullptr;  // the statement's keyword, null for an assignment
   std::uint32_t at = 0;            // the statement's offset
   std::uint32_t next = 0;          // where reading goes on after it
-  std::uint32_t past = 0;          // past the line end and label at `next` (0: none there)
   std::uint32_t link_at = 0;
   std::uint32_t link_epoch = 0;
-  // The low half of the stamp it was compiled at: a NONE form is not tried
-  // again at the same stamp (a false match only means reading once more).
-  std::uint32_t stamp = 0;
-  std::uint16_t count = 0;  // operations
-  kind_t kind = STATEMENT;
-  state_t state = READY;
+  std::uint8_t count = 0;      // operations
+  unsigned char depth = 0;     // the nesting reading the statement's expressions reaches
+  unsigned char refusals = 0;  // refusals in a row
   unsigned char runs = 0;      // runs since it was compiled, counted up to 2: a compile
                                // that ran at most once was wasted
   unsigned char wasted = 0;    // compiles that ran at most once before the stamp moved
-  unsigned char refusals = 0;  // refusals in a row
-  unsigned char depth = 0;     // the nesting reading the statement's expressions reaches
-  zu_op *ops() { return reinterpret_cast<zu_op *>(this + 1); }
-  const zu_op *ops() const { return reinterpret_cast<const zu_op *>(this + 1); }
-  // READY at stamp `now`, or another state (which never runs).
+  kind_t kind = STATEMENT;
+  state_t state = READY;
+  bool lines = false;  // whether it keeps a line table
+
+  zu_code *ops() { return reinterpret_cast<zu_code *>(this + 1); }
+  const zu_code *ops() const { return reinterpret_cast<const zu_code *>(this + 1); }
+  // Where the run goes on when the statement ends at `next`: past the line
+  // end and label there, else `next` itself, as its OP_END says.
+  std::uint32_t past() const { return ops()[count - 1].w.u; }
+  // The bytes of its line table (none, or 4 per operation up to a whole
+  // operand), which lies after the operations.
+  std::size_t line_bytes() const {
+    return lines ? (4 * std::size_t{count} + 7) & ~std::size_t{7} : 0;
+  }
+  // The offset of the lexeme operation `o` was compiled from (the form's
+  // own where it keeps no line table, which no operation then asks for).
+  std::uint32_t at_of(const zu_code *o) const {
+    if (!lines) return at;
+    std::uint32_t offset;
+    std::memcpy(&offset, reinterpret_cast<const unsigned char *>(ops() + count) + 4 * (o - ops()),
+                sizeof offset);
+    return offset;
+  }
+  // The bytes it takes in the store: up to its last pooled operand.
+  std::size_t bytes() const {
+    std::size_t end = count * sizeof(zu_code) + line_bytes();
+    for (unsigned i = 0; i < count; ++i) {
+      const zu_code &o = ops()[i];
+      if (o.ref != 0 && i * sizeof(zu_code) + o.ref + sizeof(zu_operand) > end)
+        end = i * sizeof(zu_code) + o.ref + sizeof(zu_operand);
+    }
+    return sizeof(zu_form) + end;
+  }
+  // READY (or NONE) at stamp `now`, or another state (which never runs).
   void set_state(state_t s, std::uint64_t now = UINT64_MAX) {
     state = s;
-    ready = s == READY ? now : UINT64_MAX;
+    ready = s == READY ? now : s == NONE ? now | kNotReady : UINT64_MAX;
   }
+  // Whether it is a NONE form made at stamp `now`.
+  bool none_at(std::uint64_t now) const { return state == NONE && ready == (now | kNotReady); }
 };
-static_assert(sizeof(zu_form) <= 56,
-              "a form's header is at most 56 bytes (less with 32-bit pointers)");
-static_assert(sizeof(zu_form) % alignof(zu_op) == 0, "operations follow the header");
+static_assert(sizeof(zu_form) <= 48,
+              "a form's header is at most 48 bytes (less with 32-bit pointers)");
+static_assert(sizeof(zu_form) % alignof(zu_code) == 0, "operations follow the header");
+
+// The bytes a form takes in the store for the operations of `b` (none
+// where it failed), and the form's operations, line table and pool
+// written from them into `f`, whose header is made.
+class zu_formbuilder;
+std::size_t encoded_bytes(const zu_formbuilder &b);
+void encode(const zu_formbuilder &b, zu_form &f);
 
 // OP_PRINT_TO's flag: the PRINT writes a literal, which reading makes a
 // string value of: under a memory limit, reading does it.
@@ -265,7 +384,8 @@ std::uint32_t run_chain(zu_chain &chain, zu_tarvo &t);
 class zu_formbuilder {
  public:
   static constexpr int kStack = 32;    // deeper expressions get no form
-  static constexpr int kMaxOps = 255;  // longer statements get none either
+  static constexpr int kMaxOps = 254;  // longer statements get none either (a form counts
+                                       // its operations and OP_END in a byte)
 
   // Appends an operation that changes the stack's height by `change`;
   // false (and the builder failed) when the height leaves 0..kStack.

@@ -18,12 +18,12 @@ constexpr std::uint32_t kFirstSlots = 64;
 // to the largest a handle reaches.
 constexpr std::size_t kFirstChunk = 4096;
 constexpr std::size_t kLargestChunk = std::size_t{64} << 20;
-// A form of a usual statement: its header and a handful of operations.
-constexpr std::uint64_t kTypicalForm = sizeof(zu_form) + 8 * sizeof(zu_op);
+// A form of a usual statement: its header, a handful of operations and
+// the names they work on.
+constexpr std::uint64_t kTypicalForm =
+    sizeof(zu_form) + 8 * sizeof(zu_code) + 4 * sizeof(zu_operand);
 // The statements a full store refuses before it may drop its code.
 constexpr std::uint64_t kPatience = 1024;
-
-std::size_t form_bytes(std::size_t ops) { return sizeof(zu_form) + ops * sizeof(zu_op); }
 
 }  // namespace
 
@@ -166,12 +166,14 @@ std::uint32_t zu_forms::place(std::size_t bytes, std::uint64_t room) {
   }
   std::uint32_t h = (chunk_count_ << kOffsetBits) | (used_ >> 3);
   used_ += static_cast<std::uint32_t>(bytes);
+  std::uint64_t in_use = bytes_ - (chunks_[chunk_count_ - 1].size - used_);
+  if (in_use > peak_used_) peak_used_ = in_use;
   return h;
 }
 
 zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind_t kind,
                         zu_operator *keyword, std::uint64_t stamp, std::uint64_t limit) {
-  std::size_t n = b.failed() ? 0 : b.count();
+  std::size_t bytes = encoded_bytes(b);
   std::uint64_t room = allowance(limit);
   zu_form *old = find(at);
   unsigned char wasted = old != nullptr ? old->wasted : 0;
@@ -180,7 +182,7 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   // the old code, so a loop that moves the stamp on every pass does not
   // fill the store. The epoch still moves, as for a form laid elsewhere.
   zu_form *f = nullptr;
-  if (old != nullptr && n <= old->count) {
+  if (old != nullptr && bytes <= old->bytes()) {
     f = old;
   } else if (old == nullptr && 2 * (count_ + 1) > (slots_ == nullptr ? 0 : mask_ + 1)) {
     std::uint64_t more =
@@ -193,7 +195,7 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   }
   std::uint32_t h = 0;
   if (f == nullptr) {
-    h = place(form_bytes(n), room);
+    h = place(bytes, room);
     if (h == 0) {
       full_ = true;  // no form is made until the code is dropped
       return nullptr;
@@ -204,14 +206,11 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   f->keyword = keyword;
   f->at = at;
   f->next = b.next;
-  f->past = b.past;
-  f->stamp = static_cast<std::uint32_t>(stamp);
-  f->count = static_cast<std::uint16_t>(n);
   f->kind = kind;
-  f->set_state(n != 0 || !b.failed() ? zu_form::READY : zu_form::NONE, stamp);
+  f->set_state(!b.failed() ? zu_form::READY : zu_form::NONE, stamp);
   f->depth = static_cast<unsigned char>(b.depth);
   f->wasted = wasted;
-  if (n != 0) std::memcpy(static_cast<void *>(f->ops()), b.ops(), n * sizeof(zu_op));
+  encode(b, *f);
   if (h == 0) {  // laid over the old code, in the old form's slot
     next_epoch();
     return f;

@@ -78,8 +78,8 @@ class zu_forms {
   bool has_room(std::uint64_t limit);
   // Puts a form made of `b` at `at`, in place of any before it, with the
   // counts that follow a statement from one form to the next (wasted
-  // compiles). Null, with nothing changed, where the allowance or the
-  // memory has no room.
+  // compiles). Null, with nothing changed, where
+  // the allowance or the memory has no room.
   zu_form *keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind_t kind,
                 zu_operator *keyword, std::uint64_t stamp, std::uint64_t limit);
   // Drops the operations of form `f`, which keeps its state and counts.
@@ -92,6 +92,9 @@ class zu_forms {
 
   // The bytes the code holds: its chunks and its table.
   std::uint64_t bytes() const { return bytes_; }
+  // The most bytes its forms and its table took at once: bytes() less
+  // what was left free at the end of the last chunk.
+  std::uint64_t peak_used_bytes() const { return peak_used_; }
   // The most bytes held at once since the instance was made.
   std::uint64_t peak_bytes() const { return peak_; }
   // The allowance for the present text under memory limit `limit`.
@@ -146,6 +149,7 @@ class zu_forms {
   std::uint32_t used_ = 0;  // bytes used in the last chunk
   std::uint64_t bytes_ = 0;
   std::uint64_t peak_ = 0;
+  std::uint64_t peak_used_ = 0;
   std::uint32_t epoch_ = 1;
   // Whether the store is full (no form is made until it is dropped), and
   // since it filled, whether the refusals are counted, and the counters then.

@@ -437,8 +437,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
         forms.empty(f);
         return read(READ_CURRENT);
       }
-      if (f->wasted >= 2 || (f->state == zu_form::NONE && f->stamp == now))
-        return read(READ_CURRENT);
+      if (f->wasted >= 2 || f->none_at(now)) return read(READ_CURRENT);
       moved = true;
       prev = &none;
       if (f->state == zu_form::NONE && f->wasted < 255) ++f->wasted;
@@ -521,7 +520,7 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
     }
     // The line end after the statement is passed as reading passes it,
     // unless step mode stops there.
-    if (to == f->next && f->past != 0 && !stepping) at = f->past;
+    if (to == f->next && !stepping) at = f->past();
   }
 }
 
