@@ -93,6 +93,8 @@ std::string operands(const zu_op *o) {
     case OP_ELEMENT_SET_SK:
       return std::string(o[1].v.array->name()) + "(" + a.v.scalar->name() +
              ") = " + number(o[2], o[2].n != 0);
+    case OP_STOP: return a.n != 0 ? "end" : "";
+    case OP_CLOSE: return a.n != 0 ? std::to_string(a.n) : "all";
     default: return "";
   }
 }
@@ -104,8 +106,11 @@ const char *op_name(zu_opcode code) {
 #define ZU_NAME(op) \
   case op: return #op + 3;
     ZU_THREADED_OPS(ZU_NAME)
+    // The statements on the program's state (statement_ops.h).
+    ZU_NAME(OP_STOP)
+    ZU_NAME(OP_RESTORE) ZU_NAME(OP_RANDOMIZE) ZU_NAME(OP_CLOSE)
 #undef ZU_NAME
-    default: return "?";
+        default : return "?";
   }
 }
 

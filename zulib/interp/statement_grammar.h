@@ -17,7 +17,7 @@ namespace zu {
 // wrong; the emitting one, behind `compile_<name>`, appends a form's
 // operations and gives up where the statement has no form. A family's back
 // ends live in its own file (stmt_assign.cpp, stmt_control.cpp,
-// stmt_io.cpp).
+// stmt_io.cpp, stmt_data.cpp).
 //
 // Every back end B provides:
 //   ok()          false once the emitting end has given up; the reading
@@ -174,6 +174,52 @@ struct zu_statement_grammar {
     b.call(lex);
     if (!b.ok()) return;
     lex.next();
+    b.end(lex);
+  }
+
+  // DATA passes over its line as REM does: its items were collected when
+  // the program was loaded.
+  static void data(zu_lex &lex, B &b) { rem(lex, b); }
+
+  // STOP, END, RESTORE and RANDOMIZE are their keyword alone: the effect
+  // (`stop`, END with `end`; `restore`; `randomize`), then the lexeme after
+  // the keyword is read.
+  static void stop(zu_lex &lex, B &b, bool end) {
+    b.stop(lex, end);
+    lex.next();
+    b.end(lex);
+  }
+  static void restore(zu_lex &lex, B &b) {
+    b.restore(lex);
+    lex.next();
+    b.end(lex);
+  }
+  static void randomize(zu_lex &lex, B &b) {
+    b.randomize(lex);
+    lex.next();
+    b.end(lex);
+  }
+
+  // CLOSE alone closes every channel (`close_all`) and reads past its line
+  // end. CLOSE [#]n, [#]m ...: `channel` reads each channel's expression
+  // and closes it, in order; `closed` ends the list, where a final write
+  // that failed is reported (`typename B::closing` keeps whether one did).
+  static void close(zu_lex &lex, B &b) {
+    typename B::closing c;
+    if (lex.next() == LK_EOL) {
+      b.close_all(lex);
+      lex.next();
+      b.end(lex);
+      return;
+    }
+    for (;;) {
+      if (lex.kind() == LK_HASH) lex.next();
+      b.channel(lex, c);
+      if (!b.ok()) return;
+      if (lex.kind() != LK_COMMA) break;
+      lex.next();
+    }
+    b.closed(lex, c);
     b.end(lex);
   }
 

@@ -11,9 +11,11 @@
 #include "interp/form_compiler.h"
 #include "interp/read_into_variables.h"
 #include "interp/statement_grammar.h"
+#include "interp/statement_ops.h"
 #include "interp/statements.h"
 #include "interp/text_form.h"
 #include "interp/zu_tarvo.h"
+#include "values/zu_arith.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_plain_output.h"
@@ -276,23 +278,79 @@ void stmt_open(zu_lex &lex) {
   if (!written) raise(E_WRITE_STREAM);
 }
 
-// Closing writes what a file still holds. Every named channel is closed;
-// then a final write that failed is reported with 81.
+// Closing writes what a file still holds; false where that failed.
+bool close_channel(zu_tarvo &t, std::int32_t number) {
+  return zu_filetable::close(t.files.remove(number));
+}
+
+namespace {
+
+// CLOSE read: every named channel is closed as its number is read; then a
+// final write that failed is reported with 81.
+struct close_reader {
+  struct closing {
+    bool written = true;
+  };
+  static constexpr bool ok() { return true; }
+  static void end(const zu_lex &) {}
+  static void close_all(const zu_lex &lex) {
+    if (!interp_of(lex)->files.close_all()) raise(E_WRITE_STREAM);
+  }
+  static void channel(zu_lex &lex, closing &c) {
+    if (!close_channel(*interp_of(lex), channel_number(lex))) c.written = false;
+  }
+  static void closed(const zu_lex &, const closing &c) {
+    if (!c.written) raise(E_WRITE_STREAM);
+  }
+};
+
+// CLOSE's code: the channels' numbers, then one OP_CLOSE that closes them
+// in order. A channel's expression has no effect a close could change, so
+// computing them all first does what reading does; one that refuses
+// leaves every channel open for reading to close.
+struct close_emitter {
+  zu_formbuilder &b;
+  struct closing {
+    unsigned count = 0;
+  };
+  bool ok() const { return !b.failed(); }
+  void end(const zu_lex &lex) { b.next = offset_here(lex); }
+  void close_all(const zu_lex &lex) { b.add(op_here(OP_CLOSE, lex), 0); }
+  void channel(zu_lex &lex, closing &c) {
+    compile_expression(lex, b);
+    ++c.count;
+  }
+  void closed(const zu_lex &lex, const closing &c) {
+    b.add(op_here(OP_CLOSE, lex, static_cast<unsigned char>(c.count)), -static_cast<int>(c.count));
+  }
+};
+
+}  // namespace
+
 void stmt_close(zu_lex &lex) {
-  zu_tarvo &t = *interp_of(lex);
-  if (lex.next() == LK_EOL) {
-    if (!t.files.close_all()) raise(E_WRITE_STREAM);
-    lex.next();
-    return;
-  }
+  close_reader r;
+  zu_statement_grammar<close_reader>::close(lex, r);
+}
+void compile_close(zu_lex &lex, zu_formbuilder &b) {
+  close_emitter e{b};
+  zu_statement_grammar<close_emitter>::close(lex, e);
+}
+
+// A channel's number is its value's integer, as a channel expression read.
+void run_close(const zu_form &form, const zu_op *o, const zu_number *channels, zu_tarvo &t) {
   bool written = true;
-  for (;;) {
-    if (lex.kind() == LK_HASH) lex.next();
-    if (!zu_filetable::close(t.files.remove(channel_number(lex)))) written = false;
-    if (lex.kind() != LK_COMMA) break;
-    lex.next();
+  if (o->n == 0) {
+    written = t.files.close_all();
+  } else {
+    for (unsigned i = 0; i < o->n; ++i) {
+      const zu_number &n = channels[i];
+      if (!close_channel(t, as_int(n.is_int, n.i, n.f))) written = false;
+    }
   }
-  if (!written) raise(E_WRITE_STREAM);
+  if (!written) {
+    stand_as_reading(form, t, o->at);
+    raise(E_WRITE_STREAM);
+  }
 }
 
 // Deletion goes straight to the platform; its outcome is not reported.
