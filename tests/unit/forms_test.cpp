@@ -3,11 +3,14 @@
 // code a compiler makes, so that losing it fails here.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "../api/host_fixture.h"
 #include "api/registry.h"
+#include "interp/builtins.h"
 #include "interp/zu_tarvo.h"
 #include "reference_mode.h"
 
@@ -270,6 +273,47 @@ TEST(Forms, PrintRunsFromItsFormAndFailsWhereReadingFails) {
   EXPECT_EQ(full.line, full_slow.line);
   EXPECT_EQ(full.column, full_slow.column);
   EXPECT_GT(full.runs, 0u);
+}
+
+// CLOSE runs from its code and, where a file's final write fails (the
+// channel's line left open on /dev/full), raises 81 where reading does:
+// after the list, or on CLOSE alone's line end, with every channel closed.
+TEST(Forms, CloseRunsFromItsCodeAndFailsWhereReadingFails) {
+  const char *programs[] = {
+      "FOR I% = 1 TO 3\nIF I% < 3 THEN OPEN \"/dev/null\" FOR OUTPUT AS FILE #1\n"
+      "IF I% = 3 THEN OPEN \"/dev/full\" FOR OUTPUT AS FILE #1\n"
+      "PRINT #1; I%;\nCLOSE 2, #1, #I% + 4\nPRINT I%\nNEXT I%\n",
+      "FOR I% = 1 TO 3\nIF I% < 3 THEN OPEN \"/dev/null\" FOR OUTPUT AS FILE #7\n"
+      "IF I% = 3 THEN OPEN \"/dev/full\" FOR OUTPUT AS FILE #7\n"
+      "PRINT #7; I%;\nCLOSE\nPRINT I%\nNEXT I%\n",
+  };
+  for (const char *program : programs) {
+    printed fast = print_in_a_loop(false, program);
+    printed slow = print_in_a_loop(true, program);
+    EXPECT_EQ(fast.output, "1\n2\n") << program;
+    EXPECT_EQ(fast.stop, -81) << program;
+    EXPECT_EQ(fast.stop, slow.stop) << program;
+    EXPECT_EQ(fast.line, slow.line) << program;
+    EXPECT_EQ(fast.column, slow.column) << program;
+    EXPECT_GT(fast.runs, 0u) << program;
+  }
+}
+
+// RANDOMIZE run from its code seeds RND from the clock, as reading does.
+TEST(Forms, RandomizeFromItsCodeSeedsFromTheClock) {
+  Host host;
+  ASSERT_EQ(host.load("FOR I% = 1 TO 5\nRANDOMIZE\nNEXT I%\n"), 0);
+  std::time_t before = std::time(nullptr);
+  ASSERT_EQ(host.run(), 1);
+  std::time_t after = std::time(nullptr);
+  const std::uint32_t state = zu::random_state();
+  EXPECT_GE(counters(host).runs, 4u);
+  bool seeded = false;
+  for (std::time_t t = before; t <= after; ++t) {
+    zu::random_seed(static_cast<std::uint32_t>(t));
+    seeded = seeded || zu::random_state() == state;
+  }
+  EXPECT_TRUE(seeded);
 }
 
 // Reading copies a string scalar's value up to a zero and at most 4095
