@@ -95,6 +95,9 @@ std::string operands(const zu_op *o) {
              ") = " + number(o[2], o[2].n != 0);
     case OP_STOP: return a.n != 0 ? "end" : "";
     case OP_CLOSE: return a.n != 0 ? std::to_string(a.n) : "all";
+    case OP_OPEN:
+      return std::string((a.n & 1) != 0 ? "INPUT " : "OUTPUT ") +
+             at(static_cast<std::uint32_t>(a.v.i)) + " " + std::to_string(o[1].v.i);
     default: return "";
   }
 }
@@ -108,7 +111,8 @@ const char *op_name(zu_opcode code) {
     ZU_THREADED_OPS(ZU_NAME)
     // The statements on the program's state (statement_ops.h).
     ZU_NAME(OP_STOP)
-    ZU_NAME(OP_RESTORE) ZU_NAME(OP_RANDOMIZE) ZU_NAME(OP_CLOSE)
+    ZU_NAME(OP_RESTORE)
+    ZU_NAME(OP_RANDOMIZE) ZU_NAME(OP_CLOSE)
 #undef ZU_NAME
         default : return "?";
   }

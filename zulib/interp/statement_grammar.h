@@ -223,6 +223,31 @@ struct zu_statement_grammar {
     b.end(lex);
   }
 
+  // OPEN "name" FOR INPUT|OUTPUT AS FILE #channel: `open_here` keeps the
+  // keyword's place (an access refused is blamed on it), `file_name`
+  // reads the name's expression, `open_channel` the channel's, and opens.
+  static void open(zu_lex &lex, B &b) {
+    typename B::opening o;
+    b.open_here(lex, o);
+    // A literal with at least one character between its quotes.
+    if (lex.next() != LK_STRING || lex.text_length() < 4) return b.refuse(E_OPEN_NAME);
+    b.file_name(lex, o);
+    if (!b.ok()) return;
+    if (!lex.is("FOR")) return b.refuse(E_OPEN_FOR);
+    lex.next();
+    bool reading = lex.is("INPUT");
+    if (!reading && !lex.is("OUTPUT")) return b.refuse(E_OPEN_MODE);
+    lex.next();
+    if (!lex.is("AS")) return b.refuse(E_OPEN_AS);
+    lex.next();
+    if (!lex.is("FILE")) return b.refuse(E_OPEN_AS);
+    lex.next();
+    if (!lex.is("#")) return b.refuse(E_OPEN_AS);
+    lex.next();
+    b.open_channel(lex, o, reading);
+    b.end(lex);
+  }
+
   // The label a GOTO or GOSUB names, the lexer on it: a decimal number
   // (16) among the program's labels (12).
   static zu_label &label(zu_lex &lex) {

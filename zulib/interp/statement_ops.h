@@ -1,8 +1,9 @@
-// statement_ops.h - the operations of STOP, END, RESTORE, RANDOMIZE and
-// CLOSE: each runs the one effect the statement's reading back end runs.
+// statement_ops.h - the operations of STOP, END, RESTORE, RANDOMIZE, CLOSE
+// and OPEN: each runs the one effect the statement's reading back end runs.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "interp/zu_form.h"
 #include "interp/zu_tarvo.h"
@@ -16,6 +17,11 @@ bool stop_program(zu_tarvo &t, bool end);              // STOP, END (stmt_contro
 bool restore_data(zu_tarvo &t);                        // RESTORE (stmt_data.cpp)
 void randomize();                                      // RANDOMIZE (stmt_data.cpp)
 bool close_channel(zu_tarvo &t, std::int32_t number);  // one channel of CLOSE (stmt_io.cpp)
+// OPEN (stmt_io.cpp): whether the instance's file access allows it (else
+// reading raises 84), and the channel opened on file `name` (null: a name
+// the platform cannot take, the channel's stream failed).
+bool may_open(const zu_tarvo &t, bool reading);
+bool open_file(zu_tarvo &t, std::int32_t number, const std::string *name, bool reading);
 
 // The program's lexer put on the lexeme at `at`, with the run loop's
 // keyword and stop code as reading has them while the statement of `form`
@@ -36,5 +42,9 @@ std::uint32_t run_stop(const zu_form &form, const zu_op *o, zu_tarvo &t);
 bool run_restore(const zu_form &form, const zu_op *o, zu_tarvo &t);
 // OP_CLOSE: the `o->n` channel numbers from `channels` on closed in order.
 void run_close(const zu_form &form, const zu_op *o, const zu_number *channels, zu_tarvo &t);
+// OP_OPEN of channel `channel`: false (the form refuses, nothing done)
+// where reading raises before it opens (access refused, 84; the name's
+// value or the channel's record past the memory limit, 83).
+bool run_open(const zu_form &form, const zu_op *o, const zu_number &channel, zu_tarvo &t);
 
 }  // namespace zu

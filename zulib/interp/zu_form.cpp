@@ -712,6 +712,10 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         top -= o->n;
         run_close(*form, o, top, t);
         break;
+      case OP_OPEN:
+        if (!run_open(*form, o, *--top, t)) return kRefused;
+        break;
+      case OP_OPEN_NAME: break;
       default: return kRefused;  // a code no form holds
     }
     ++o;

@@ -124,6 +124,10 @@ enum zu_opcode : unsigned char {
   OP_RANDOMIZE,  // RND seeded from the clock (stmt_data.cpp)
   OP_CLOSE,      // closes the `n` channels on the stack in order, every channel with `n` 0;
                  // `at` is where a final write that failed raises 81 (stmt_io.cpp)
+  OP_OPEN,       // opens the channel on the stack (stmt_io.cpp) on the file named by the
+                 // characters at text offset v.i, for reading with `n` 1; `at` is where
+                 // 81 is raised; the name's length is the next op's
+  OP_OPEN_NAME,  // the length (v.i) of the name of the OP_OPEN before it
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both

@@ -44,7 +44,7 @@ const keyword_entry kKeywords[] = {
     kw("STOP", stmt_stop, compile_stop),
     kw("END", stmt_end, compile_end),
     kw("REM", stmt_rem, compile_rem),
-    kw("OPEN", stmt_open),
+    kw("OPEN", stmt_open, compile_open),
     kw("CLOSE", stmt_close, compile_close),
     kw("KILL", stmt_kill),
     kw("READ", stmt_read),
