@@ -65,8 +65,8 @@ TEST(Code, StatementsMakeTheirFusedOperations) {
 }
 
 // The statements on the program's state are one operation each; DATA is
-// passed over by its form's end alone, and CLOSE's channels are numbers
-// computed before the one operation that closes them in order.
+// passed over by its form's end alone, and the channels of CLOSE and OPEN
+// are numbers computed before the one operation that closes or opens.
 TEST(Code, ProgramStateStatementsMakeOneOperation) {
   const code_case cases[] = {
       {"DATA 1, 2\n", "RESTORE", "RESTORE\nEND\n"},
@@ -79,6 +79,12 @@ TEST(Code, ProgramStateStatementsMakeOneOperation) {
       // A channel a function without a direct form gives is read: no
       // operation follows a call in code.
       {"", "CLOSE #K%, RND", "no code"},
+      // OPEN: the channel's number, then the mode and the name's length.
+      {"", "OPEN \"/dev/null\" FOR OUTPUT AS FILE #K% + 1",
+       "INT_PUSH_SK K% + 1\nOPEN OUTPUT 9\nEND\n"},
+      {"", "OPEN \"/dev/null\" FOR INPUT AS FILE #3", "NUMBER 3\nOPEN INPUT 9\nEND\n"},
+      // A name that is a string expression is read.
+      {"", "OPEN \"/dev/\" + \"null\" FOR INPUT AS FILE #3", "no code"},
   };
   for (const code_case &c : cases) EXPECT_EQ(code_of(c.setup, c.statement), c.code) << c.statement;
 }

@@ -96,8 +96,7 @@ std::string operands(const zu_op *o) {
     case OP_STOP: return a.n != 0 ? "end" : "";
     case OP_CLOSE: return a.n != 0 ? std::to_string(a.n) : "all";
     case OP_OPEN:
-      return std::string((a.n & 1) != 0 ? "INPUT " : "OUTPUT ") +
-             at(static_cast<std::uint32_t>(a.v.i)) + " " + std::to_string(o[1].v.i);
+      return std::string((a.n & 1) != 0 ? "INPUT " : "OUTPUT ") + std::to_string(o[1].v.i);
     default: return "";
   }
 }
@@ -109,12 +108,12 @@ const char *op_name(zu_opcode code) {
 #define ZU_NAME(op) \
   case op: return #op + 3;
     ZU_THREADED_OPS(ZU_NAME)
+    // clang-format off
     // The statements on the program's state (statement_ops.h).
-    ZU_NAME(OP_STOP)
-    ZU_NAME(OP_RESTORE)
-    ZU_NAME(OP_RANDOMIZE) ZU_NAME(OP_CLOSE)
+    ZU_NAME(OP_STOP) ZU_NAME(OP_RESTORE) ZU_NAME(OP_RANDOMIZE) ZU_NAME(OP_CLOSE) ZU_NAME(OP_OPEN)
 #undef ZU_NAME
-        default : return "?";
+    default: return "?";
+    // clang-format on
   }
 }
 
