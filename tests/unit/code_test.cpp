@@ -83,6 +83,9 @@ TEST(Code, ProgramStateStatementsMakeOneOperation) {
       {"", "OPEN \"/dev/null\" FOR OUTPUT AS FILE #K% + 1",
        "INT_PUSH_SK K% + 1\nOPEN OUTPUT 9\nEND\n"},
       {"", "OPEN \"/dev/null\" FOR INPUT AS FILE #3", "NUMBER 3\nOPEN INPUT 9\nEND\n"},
+      // KILL of one literal name: the name's length; a list is read.
+      {"", "KILL \"no-such-file.txt\"", "KILL 16\nEND\n"},
+      {"", "KILL \"no-such-file.txt\", \"no-such-file.txt\"", "no code"},
       // A name that is a string expression is read.
       {"", "OPEN \"/dev/\" + \"null\" FOR INPUT AS FILE #3", "no code"},
   };

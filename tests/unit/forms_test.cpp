@@ -299,40 +299,44 @@ TEST(Forms, CloseRunsFromItsCodeAndFailsWhereReadingFails) {
   }
 }
 
-// OPEN runs from its code; where the host then takes file access away or
-// sets a memory limit the channel's record does not fit, its code refuses
-// and reading raises 84 on OPEN, or 83, as it always did.
-TEST(Forms, OpenRunsFromItsCodeAndRefusesWhereReadingRaises) {
-  const char *program =
+// OPEN and KILL run from their code; where the host then takes file
+// access away or sets a memory limit the channel's record or the name's
+// value does not fit, their code refuses and reading raises 84 on the
+// keyword, or 83, as it always did.
+TEST(Forms, OpenAndKillRunFromTheirCodeAndRefuseWhereReadingRaises) {
+  const char *programs[] = {
       "FOR I% = 1 TO 6\nOPEN \"/dev/null\" FOR OUTPUT AS FILE #I% / 2\nPRINT #I% / 2; I%\n"
-      "NEXT I%\nPRINT I%\n";
-  struct outcome {
-    std::string stops;
-    std::uint64_t runs = 0;
-  } fast[2], slow[2];
-  for (int change = 0; change < 2; ++change) {
-    for (int reference = 0; reference < 2; ++reference) {
-      outcome &o = reference != 0 ? slow[change] : fast[change];
-      Host host;
-      if (reference != 0) apitest::read_every_time(host.h);
-      ASSERT_EQ(host.load(program), 0);
-      ASSERT_EQ(zudll_setbudget(host.h, 8), 0);
-      for (int run = 0; run < 4; ++run) {
-        int stop = host.run();
-        int line = 0, column = 0;
-        zudll_getstoppos(host.h, &line, &column);
-        o.stops +=
-            std::to_string(stop) + "@" + std::to_string(line) + ":" + std::to_string(column) + " ";
-        if (stop != 8) break;
-        if (change == 0) ASSERT_EQ(zudll_setfileaccess(host.h, ZU_FILES_NONE), 0);
-        else ASSERT_EQ(zudll_setmemorylimit(host.h, 1), 0);
+      "NEXT I%\nPRINT I%\n",
+      "FOR I% = 1 TO 6\nKILL \"no-such-file.txt\"\nPRINT I%;\nNEXT I%\nPRINT I%\n",
+  };
+  for (const char *program : programs) {
+    for (int change = 0; change < 2; ++change) {
+      std::string stops[2];
+      std::uint64_t runs = 0;
+      for (int reference = 0; reference < 2; ++reference) {
+        Host host;
+        if (reference != 0) apitest::read_every_time(host.h);
+        ASSERT_EQ(host.load(program), 0);
+        ASSERT_EQ(zudll_setbudget(host.h, 8), 0);
+        for (int run = 0; run < 4; ++run) {
+          int stop = host.run();
+          int line = 0, column = 0;
+          zudll_getstoppos(host.h, &line, &column);
+          stops[reference] += std::to_string(stop) + "@" + std::to_string(line) + ":" +
+                              std::to_string(column) + " ";
+          if (stop != 8) break;
+          if (change == 0) ASSERT_EQ(zudll_setfileaccess(host.h, ZU_FILES_NONE), 0);
+          else ASSERT_EQ(zudll_setmemorylimit(host.h, 1), 0);
+        }
+        if (reference == 0) runs = counters(host).runs;
       }
-      o.runs = counters(host).runs;
+      EXPECT_EQ(stops[0], stops[1]) << program << change;
+      EXPECT_GT(runs, 0u) << program << change;
+      if (change == 0) {
+        EXPECT_NE(stops[0].find("-84@2:1 "), std::string::npos) << stops[0];
+      }
     }
-    EXPECT_EQ(fast[change].stops, slow[change].stops) << change;
-    EXPECT_GT(fast[change].runs, 0u) << change;
   }
-  EXPECT_EQ(fast[0].stops.substr(fast[0].stops.find(' ') + 1), "-84@2:1 ");
 }
 
 // RANDOMIZE run from its code seeds RND from the clock, as reading does.

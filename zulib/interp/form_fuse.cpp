@@ -102,6 +102,7 @@ unsigned op_slots(const zu_op &o) {
     case OP_IF_TEXT:    // its two text operands likewise
       return 3;
     case OP_OPEN:          // its name's length is the next slot's
+    case OP_KILL:          // likewise
     case OP_FOR:           // its FOR record is the next slot's
     case OP_PRINT_STRING:  // its text operand likewise
     case OP_NEXT:          // its FOR record is the next slot's

@@ -248,6 +248,20 @@ struct zu_statement_grammar {
     b.end(lex);
   }
 
+  // KILL name, name ...: `kill_here` keeps the keyword's place (an access
+  // refused is blamed on it), `kill_file` reads each name's expression and
+  // deletes the file.
+  static void kill(zu_lex &lex, B &b) {
+    typename B::killing k;
+    b.kill_here(lex, k);
+    do {
+      lex.next();
+      b.kill_file(lex, k);
+      if (!b.ok()) return;
+    } while (lex.kind() == LK_COMMA);
+    b.end(lex);
+  }
+
   // The label a GOTO or GOSUB names, the lexer on it: a decimal number
   // (16) among the program's labels (12).
   static zu_label &label(zu_lex &lex) {

@@ -1,5 +1,5 @@
-// statement_ops.h - the operations of STOP, END, RESTORE, RANDOMIZE, CLOSE
-// and OPEN: each runs the one effect the statement's reading back end runs.
+// statement_ops.h - the operations of STOP, END, RESTORE, RANDOMIZE, CLOSE,
+// OPEN and KILL: each runs the effect the statement's reading back end runs.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@ bool close_channel(zu_tarvo &t, std::int32_t number);  // one channel of CLOSE (
 // the platform cannot take, the channel's stream failed).
 bool may_open(const zu_tarvo &t, bool reading);
 bool open_file(zu_tarvo &t, std::int32_t number, const std::string *name, bool reading);
+void kill_file(const std::string &name);  // KILL (stmt_io.cpp): not reported
 
 // The program's lexer put on the lexeme at `at`, with the run loop's
 // keyword and stop code as reading has them while the statement of `form`
@@ -46,5 +47,8 @@ void run_close(const zu_form &form, const zu_op *o, const zu_number *channels, z
 // where reading raises before it opens (access refused, 84; the name's
 // value or the channel's record past the memory limit, 83).
 bool run_open(const zu_form &form, const zu_op *o, const zu_number &channel, zu_tarvo &t);
+// OP_KILL: false (the form refuses) where reading raises before deleting
+// (access refused, 84; the name's value past the memory limit, 83).
+bool run_kill(const zu_form &form, const zu_op *o, zu_tarvo &t);
 
 }  // namespace zu

@@ -286,7 +286,7 @@ struct open_reader {
 };
 
 // OPEN's code: the channel's number, then OP_OPEN with the name's place in
-// the text and OP_OPEN_NAME with its length. Only a literal name alone has
+// the text and OP_NAME_LENGTH with its length. Only a literal name alone has
 // code (an operator after it makes a string expression).
 struct open_emitter {
   zu_formbuilder &b;
@@ -308,7 +308,7 @@ struct open_emitter {
     compile_expression(lex, b);
     zu_op open = op_here(OP_OPEN, lex, static_cast<unsigned char>(reading ? 1 : 0));
     open.v.i = static_cast<std::int32_t>(o.first);
-    zu_op name = op_here(OP_OPEN_NAME, lex);
+    zu_op name = op_here(OP_NAME_LENGTH, lex);
     name.v.i = static_cast<std::int32_t>(o.count);
     b.add(open, -1);
     b.add(name, 0);
@@ -424,20 +424,72 @@ void run_close(const zu_form &form, const zu_op *o, const zu_number *channels, z
 }
 
 // Deletion goes straight to the platform; its outcome is not reported.
-void stmt_kill(zu_lex &lex) {
-  zu_pos kill_at = lex.lexeme_start();
-  do {
-    lex.next();
+void kill_file(const std::string &name) { std::remove(name.c_str()); }
+
+namespace {
+
+// KILL read: each name's value, the access checked, the file deleted.
+struct kill_reader {
+  using killing = zu_pos;
+  static constexpr bool ok() { return true; }
+  static void end(const zu_lex &) {}
+  static void kill_here(const zu_lex &lex, killing &at) { at = lex.lexeme_start(); }
+  static void kill_file(zu_lex &lex, const killing &at) {
     zu_savewrapper value;
     evaluate_expression(lex, value);
     std::string name;
     bool usable = file_name(*value.get(), name);
     if (interp_of(lex)->file_access != FILES_ALL) {
-      lex.mark_error(kill_at);
+      lex.mark_error(at);
       raise(E_FILE_ACCESS);
     }
-    if (usable) std::remove(name.c_str());
-  } while (lex.kind() == LK_COMMA);
+    if (usable) zu::kill_file(name);
+  }
+};
+
+// KILL's code: one literal name the platform can take, alone: OP_KILL with
+// its place in the text, OP_NAME_LENGTH with its length.
+struct kill_emitter {
+  zu_formbuilder &b;
+  using killing = int;
+  bool ok() const { return !b.failed(); }
+  void end(const zu_lex &lex) { b.next = offset_here(lex); }
+  static void kill_here(const zu_lex &, killing &names) { names = 0; }
+  void kill_file(zu_lex &lex, killing &names) {
+    // A list of names is read: the access is checked at each.
+    if (++names > 1 || lex.kind() != LK_STRING) return b.fail();
+    unsigned count;
+    zu_op kill = op_here(OP_KILL, lex);
+    kill.v.i = static_cast<std::int32_t>(literal_chars(lex, count));
+    if (count > kMaxFileName || std::memchr(lex.text() + 1, '\0', count) != nullptr)
+      return b.fail();
+    int k = lex.next();
+    // A literal that an operator goes on from is a string expression.
+    if (k != LK_COMMA && k != LK_EOL && k != LK_EOT && k != LK_KEYWORD) return b.fail();
+    zu_op length = op_here(OP_NAME_LENGTH, lex);
+    length.v.i = static_cast<std::int32_t>(count);
+    b.add(kill, 0);
+    b.add(length, 0);
+  }
+};
+
+}  // namespace
+
+void stmt_kill(zu_lex &lex) {
+  kill_reader r;
+  zu_statement_grammar<kill_reader>::kill(lex, r);
+}
+void compile_kill(zu_lex &lex, zu_formbuilder &b) {
+  kill_emitter e{b};
+  zu_statement_grammar<kill_emitter>::kill(lex, e);
+}
+
+bool run_kill(const zu_form &, const zu_op *o, zu_tarvo &t) {
+  const auto count = static_cast<std::uint32_t>(o[1].v.i);
+  if (t.file_access != FILES_ALL || !zu_meter::active_fits(std::uint64_t{count} + 1 + kBlockBytes))
+    return false;
+  kill_file(std::string(t.program_lexer.text_bytes() + static_cast<std::uint32_t>(o->v.i), count));
+  return true;
 }
 
 }  // namespace zu

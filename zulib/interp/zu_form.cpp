@@ -715,7 +715,10 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       case OP_OPEN:
         if (!run_open(*form, o, *--top, t)) return kRefused;
         break;
-      case OP_OPEN_NAME: break;
+      case OP_NAME_LENGTH: break;
+      case OP_KILL:
+        if (!run_kill(*form, o, t)) return kRefused;
+        break;
       default: return kRefused;  // a code no form holds
     }
     ++o;

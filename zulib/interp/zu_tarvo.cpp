@@ -46,7 +46,7 @@ const keyword_entry kKeywords[] = {
     kw("REM", stmt_rem, compile_rem),
     kw("OPEN", stmt_open, compile_open),
     kw("CLOSE", stmt_close, compile_close),
-    kw("KILL", stmt_kill),
+    kw("KILL", stmt_kill, compile_kill),
     kw("READ", stmt_read),
     kw("DATA", stmt_data, compile_data),
     kw("RESTORE", stmt_restore, compile_restore),
