@@ -64,6 +64,72 @@ TEST(Code, StatementsMakeTheirFusedOperations) {
   for (const code_case &c : cases) EXPECT_EQ(code_of(c.setup, c.statement), c.code) << c.statement;
 }
 
+// The statements on the program's state are one operation each; DATA is
+// passed over by its form's end alone, and the channels of CLOSE and OPEN
+// are numbers computed before the one operation that closes or opens.
+TEST(Code, ProgramStateStatementsMakeOneOperation) {
+  const code_case cases[] = {
+      {"DATA 1, 2\n", "RESTORE", "RESTORE\nEND\n"},
+      {"", "RANDOMIZE", "RANDOMIZE\nEND\n"},
+      {"", "DATA 7, \"x\"", "END\n"},
+      {"", "CLOSE", "CLOSE all\nEND\n"},
+      {"", "CLOSE #K%", "INT_SCALAR K%\nCLOSE 1\nEND\n"},
+      {"", "CLOSE #K% + 10, 3, #Y%",
+       "INT_PUSH_SK K% + 10\nNUMBER 3\nINT_SCALAR Y%\nCLOSE 3\nEND\n"},
+      // A channel a function without a direct form gives is read: no
+      // operation follows a call in code.
+      {"", "CLOSE #K%, RND", "no code"},
+      // OPEN: the channel's number, then the mode and the name's length.
+      {"", "OPEN \"/dev/null\" FOR OUTPUT AS FILE #K% + 1",
+       "INT_PUSH_SK K% + 1\nOPEN OUTPUT 9\nEND\n"},
+      {"", "OPEN \"/dev/null\" FOR INPUT AS FILE #3", "NUMBER 3\nOPEN INPUT 9\nEND\n"},
+      // KILL of one literal name: the name's length; a list is read.
+      {"", "KILL \"no-such-file.txt\"", "KILL 16\nEND\n"},
+      {"", "KILL \"no-such-file.txt\", \"no-such-file.txt\"", "no code"},
+      // A name that is a string expression is read.
+      {"", "OPEN \"/dev/\" + \"null\" FOR INPUT AS FILE #3", "no code"},
+  };
+  for (const code_case &c : cases) EXPECT_EQ(code_of(c.setup, c.statement), c.code) << c.statement;
+}
+
+// STOP and END run again only where a run stopped before them (here the
+// budget of one statement a run): the second time they run from code, with
+// the stops, the places after them, the keyword and the output of reading.
+TEST(Code, StopAndEndRunFromCodeAsReadingRunsThem) {
+  const std::string program = "X% = 1\nSTOP\nPRINT 5\nEND PRINT 6\nPRINT 7\n";
+  struct runs {
+    std::string stops, output;
+    std::uint64_t from_code = 0;
+    std::string stop_code;  // STOP's code after the run that ran it
+  } fast, slow;
+  for (runs *r : {&fast, &slow}) {
+    Host host;
+    if (r == &slow) apitest::read_every_time(host.h);
+    ASSERT_EQ(host.load(program), 0);
+    ASSERT_EQ(zudll_setbudget(host.h, 1), 0);
+    for (int i = 0; i < 6; ++i) {
+      int stop = host.run();
+      int line = 0, column = 0;
+      zudll_getstoppos(host.h, &line, &column);
+      r->stops +=
+          std::to_string(stop) + "@" + std::to_string(line) + ":" + std::to_string(column) + " ";
+      if (i == 1) {
+        const zu::zu_form *f =
+            interp(host).forms.find(static_cast<std::uint32_t>(program.find("STOP")));
+        r->stop_code = f != nullptr ? zu::list_form(*f) : "no code";
+      }
+      if (stop != 8) break;
+    }
+    r->output = host.output();
+    r->from_code = interp(host).forms.counters.runs;
+  }
+  EXPECT_EQ(fast.stops, slow.stops);
+  EXPECT_EQ(fast.output, slow.output);
+  EXPECT_EQ(fast.output, "5\n");
+  EXPECT_EQ(fast.stop_code, "STOP\nEND\n");
+  EXPECT_EQ(fast.from_code, 3u);  // STOP, the PRINT after it and END
+}
+
 // The listing of the form at `statement` in `program`, after a budget of
 // `budget` statements.
 std::string code_at(const std::string &program, const std::string &statement, int budget) {

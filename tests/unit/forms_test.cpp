@@ -3,11 +3,14 @@
 // code a compiler makes, so that losing it fails here.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "../api/host_fixture.h"
 #include "api/registry.h"
+#include "interp/builtins.h"
 #include "interp/zu_tarvo.h"
 #include "reference_mode.h"
 
@@ -270,6 +273,87 @@ TEST(Forms, PrintRunsFromItsFormAndFailsWhereReadingFails) {
   EXPECT_EQ(full.line, full_slow.line);
   EXPECT_EQ(full.column, full_slow.column);
   EXPECT_GT(full.runs, 0u);
+}
+
+// CLOSE runs from its code and, where a file's final write fails (the
+// channel's line left open on /dev/full), raises 81 where reading does:
+// after the list, or on CLOSE alone's line end, with every channel closed.
+TEST(Forms, CloseRunsFromItsCodeAndFailsWhereReadingFails) {
+  const char *programs[] = {
+      "FOR I% = 1 TO 3\nIF I% < 3 THEN OPEN \"/dev/null\" FOR OUTPUT AS FILE #1\n"
+      "IF I% = 3 THEN OPEN \"/dev/full\" FOR OUTPUT AS FILE #1\n"
+      "PRINT #1; I%;\nCLOSE 2, #1, #I% + 4\nPRINT I%\nNEXT I%\n",
+      "FOR I% = 1 TO 3\nIF I% < 3 THEN OPEN \"/dev/null\" FOR OUTPUT AS FILE #7\n"
+      "IF I% = 3 THEN OPEN \"/dev/full\" FOR OUTPUT AS FILE #7\n"
+      "PRINT #7; I%;\nCLOSE\nPRINT I%\nNEXT I%\n",
+  };
+  for (const char *program : programs) {
+    printed fast = print_in_a_loop(false, program);
+    printed slow = print_in_a_loop(true, program);
+    EXPECT_EQ(fast.output, "1\n2\n") << program;
+    EXPECT_EQ(fast.stop, -81) << program;
+    EXPECT_EQ(fast.stop, slow.stop) << program;
+    EXPECT_EQ(fast.line, slow.line) << program;
+    EXPECT_EQ(fast.column, slow.column) << program;
+    EXPECT_GT(fast.runs, 0u) << program;
+  }
+}
+
+// OPEN and KILL run from their code; where the host then takes file
+// access away or sets a memory limit the channel's record or the name's
+// value does not fit, their code refuses and reading raises 84 on the
+// keyword, or 83, as it always did.
+TEST(Forms, OpenAndKillRunFromTheirCodeAndRefuseWhereReadingRaises) {
+  const char *programs[] = {
+      "FOR I% = 1 TO 6\nOPEN \"/dev/null\" FOR OUTPUT AS FILE #I% / 2\nPRINT #I% / 2; I%\n"
+      "NEXT I%\nPRINT I%\n",
+      "FOR I% = 1 TO 6\nKILL \"no-such-file.txt\"\nPRINT I%;\nNEXT I%\nPRINT I%\n",
+  };
+  for (const char *program : programs) {
+    for (int change = 0; change < 2; ++change) {
+      std::string stops[2];
+      std::uint64_t runs = 0;
+      for (int reference = 0; reference < 2; ++reference) {
+        Host host;
+        if (reference != 0) apitest::read_every_time(host.h);
+        ASSERT_EQ(host.load(program), 0);
+        ASSERT_EQ(zudll_setbudget(host.h, 8), 0);
+        for (int run = 0; run < 4; ++run) {
+          int stop = host.run();
+          int line = 0, column = 0;
+          zudll_getstoppos(host.h, &line, &column);
+          stops[reference] += std::to_string(stop) + "@" + std::to_string(line) + ":" +
+                              std::to_string(column) + " ";
+          if (stop != 8) break;
+          if (change == 0) ASSERT_EQ(zudll_setfileaccess(host.h, ZU_FILES_NONE), 0);
+          else ASSERT_EQ(zudll_setmemorylimit(host.h, 1), 0);
+        }
+        if (reference == 0) runs = counters(host).runs;
+      }
+      EXPECT_EQ(stops[0], stops[1]) << program << change;
+      EXPECT_GT(runs, 0u) << program << change;
+      if (change == 0) {
+        EXPECT_NE(stops[0].find("-84@2:1 "), std::string::npos) << stops[0];
+      }
+    }
+  }
+}
+
+// RANDOMIZE run from its code seeds RND from the clock, as reading does.
+TEST(Forms, RandomizeFromItsCodeSeedsFromTheClock) {
+  Host host;
+  ASSERT_EQ(host.load("FOR I% = 1 TO 5\nRANDOMIZE\nNEXT I%\n"), 0);
+  std::time_t before = std::time(nullptr);
+  ASSERT_EQ(host.run(), 1);
+  std::time_t after = std::time(nullptr);
+  const std::uint32_t state = zu::random_state();
+  EXPECT_GE(counters(host).runs, 4u);
+  bool seeded = false;
+  for (std::time_t t = before; t <= after; ++t) {
+    zu::random_seed(static_cast<std::uint32_t>(t));
+    seeded = seeded || zu::random_state() == state;
+  }
+  EXPECT_TRUE(seeded);
 }
 
 // Reading copies a string scalar's value up to a zero and at most 4095

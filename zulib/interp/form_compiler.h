@@ -61,5 +61,13 @@ void compile_gosub(zu_lex &lex, zu_formbuilder &b);
 void compile_return(zu_lex &lex, zu_formbuilder &b);
 void compile_rem(zu_lex &lex, zu_formbuilder &b);
 void compile_print(zu_lex &lex, zu_formbuilder &b);
+void compile_stop(zu_lex &lex, zu_formbuilder &b);
+void compile_end(zu_lex &lex, zu_formbuilder &b);
+void compile_close(zu_lex &lex, zu_formbuilder &b);
+void compile_open(zu_lex &lex, zu_formbuilder &b);
+void compile_kill(zu_lex &lex, zu_formbuilder &b);
+void compile_data(zu_lex &lex, zu_formbuilder &b);
+void compile_restore(zu_lex &lex, zu_formbuilder &b);
+void compile_randomize(zu_lex &lex, zu_formbuilder &b);
 
 }  // namespace zu

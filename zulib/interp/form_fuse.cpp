@@ -103,6 +103,8 @@ unsigned op_slots(zu_opcode code) {
     case OP_IF_SCALAR:  // its right operand and its OP_IF are the next slots'
     case OP_IF_TEXT:    // its two text operands likewise
       return 3;
+    case OP_OPEN:          // its name's length is the next slot's
+    case OP_KILL:          // likewise
     case OP_FOR:           // its FOR record is the next slot's
     case OP_PRINT_STRING:  // its text operand likewise
     case OP_NEXT:          // its FOR record is the next slot's

@@ -93,6 +93,11 @@ std::string operands(const zu_code *o) {
     case OP_ELEMENT_SET_SK:
       return std::string(o[1].x().array->name()) + "(" + a.x().scalar->name() +
              ") = " + number(o[2], o[2].n != 0);
+    case OP_STOP: return a.n != 0 ? "end" : "";
+    case OP_CLOSE: return a.n != 0 ? std::to_string(a.n) : "all";
+    case OP_KILL: return std::to_string(o[1].v.i);
+    case OP_OPEN:
+      return std::string((a.n & 1) != 0 ? "INPUT " : "OUTPUT ") + std::to_string(o[1].v.i);
     default: return "";
   }
 }
@@ -104,8 +109,13 @@ const char *op_name(zu_opcode code) {
 #define ZU_NAME(op) \
   case op: return #op + 3;
     ZU_THREADED_OPS(ZU_NAME)
+    // clang-format off
+    // The statements on the program's state (statement_ops.h).
+    ZU_NAME(OP_STOP) ZU_NAME(OP_RESTORE) ZU_NAME(OP_RANDOMIZE) ZU_NAME(OP_CLOSE) ZU_NAME(OP_OPEN)
+    ZU_NAME(OP_KILL)
 #undef ZU_NAME
     default: return "?";
+    // clang-format on
   }
 }
 

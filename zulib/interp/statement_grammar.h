@@ -17,7 +17,7 @@ namespace zu {
 // wrong; the emitting one, behind `compile_<name>`, appends a form's
 // operations and gives up where the statement has no form. A family's back
 // ends live in its own file (stmt_assign.cpp, stmt_control.cpp,
-// stmt_io.cpp).
+// stmt_io.cpp, stmt_data.cpp).
 //
 // Every back end B provides:
 //   ok()          false once the emitting end has given up; the reading
@@ -174,6 +174,91 @@ struct zu_statement_grammar {
     b.call(lex);
     if (!b.ok()) return;
     lex.next();
+    b.end(lex);
+  }
+
+  // DATA passes over its line as REM does: its items were collected when
+  // the program was loaded.
+  static void data(zu_lex &lex, B &b) { rem(lex, b); }
+
+  // STOP, END, RESTORE and RANDOMIZE are their keyword alone: the effect
+  // (`stop`, END with `end`; `restore`; `randomize`), then the lexeme after
+  // the keyword is read.
+  static void stop(zu_lex &lex, B &b, bool end) {
+    b.stop(lex, end);
+    lex.next();
+    b.end(lex);
+  }
+  static void restore(zu_lex &lex, B &b) {
+    b.restore(lex);
+    lex.next();
+    b.end(lex);
+  }
+  static void randomize(zu_lex &lex, B &b) {
+    b.randomize(lex);
+    lex.next();
+    b.end(lex);
+  }
+
+  // CLOSE alone closes every channel (`close_all`) and reads past its line
+  // end. CLOSE [#]n, [#]m ...: `channel` reads each channel's expression
+  // and closes it, in order; `closed` ends the list, where a final write
+  // that failed is reported (`typename B::closing` keeps whether one did).
+  static void close(zu_lex &lex, B &b) {
+    typename B::closing c;
+    if (lex.next() == LK_EOL) {
+      b.close_all(lex);
+      lex.next();
+      b.end(lex);
+      return;
+    }
+    for (;;) {
+      if (lex.kind() == LK_HASH) lex.next();
+      b.channel(lex, c);
+      if (!b.ok()) return;
+      if (lex.kind() != LK_COMMA) break;
+      lex.next();
+    }
+    b.closed(lex, c);
+    b.end(lex);
+  }
+
+  // OPEN "name" FOR INPUT|OUTPUT AS FILE #channel: `open_here` keeps the
+  // keyword's place (an access refused is blamed on it), `file_name`
+  // reads the name's expression, `open_channel` the channel's, and opens.
+  static void open(zu_lex &lex, B &b) {
+    typename B::opening o;
+    b.open_here(lex, o);
+    // A literal with at least one character between its quotes.
+    if (lex.next() != LK_STRING || lex.text_length() < 4) return b.refuse(E_OPEN_NAME);
+    b.file_name(lex, o);
+    if (!b.ok()) return;
+    if (!lex.is("FOR")) return b.refuse(E_OPEN_FOR);
+    lex.next();
+    bool reading = lex.is("INPUT");
+    if (!reading && !lex.is("OUTPUT")) return b.refuse(E_OPEN_MODE);
+    lex.next();
+    if (!lex.is("AS")) return b.refuse(E_OPEN_AS);
+    lex.next();
+    if (!lex.is("FILE")) return b.refuse(E_OPEN_AS);
+    lex.next();
+    if (!lex.is("#")) return b.refuse(E_OPEN_AS);
+    lex.next();
+    b.open_channel(lex, o, reading);
+    b.end(lex);
+  }
+
+  // KILL name, name ...: `kill_here` keeps the keyword's place (an access
+  // refused is blamed on it), `kill_file` reads each name's expression and
+  // deletes the file.
+  static void kill(zu_lex &lex, B &b) {
+    typename B::killing k;
+    b.kill_here(lex, k);
+    do {
+      lex.next();
+      b.kill_file(lex, k);
+      if (!b.ok()) return;
+    } while (lex.kind() == LK_COMMA);
     b.end(lex);
   }
 

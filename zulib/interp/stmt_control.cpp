@@ -8,7 +8,9 @@
 
 #include "interp/evaluator.h"
 #include "interp/form_compiler.h"
+#include "interp/host_call_form.h"
 #include "interp/statement_grammar.h"
+#include "interp/statement_ops.h"
 #include "interp/statements.h"
 #include "interp/text_form.h"
 #include "interp/variable_resolution.h"
@@ -274,6 +276,11 @@ struct control_reader {
     if (t.gosub_stack.empty()) raise(E_RETURN);
     lex.jump(t.pop_return());
   }
+
+  // STOP and END: 81 on the keyword where a file's final write failed.
+  static void stop(zu_lex &lex, bool end) {
+    if (!stop_program(*interp_of(lex), end)) raise(E_WRITE_STREAM);
+  }
 };
 
 // The emitting back end: the operations a form runs for the same effects,
@@ -390,6 +397,10 @@ struct control_emitter {
     b.add(push, 0);
   }
   void go_back(const zu_lex &lex) { b.add(op_here(OP_RETURN, lex), 0); }
+  // STOP and END are one operation on the keyword, where 81 is raised.
+  void stop(const zu_lex &lex, bool end) {
+    b.add(op_here(OP_STOP, lex, static_cast<unsigned char>(end ? 1 : 0)), 0);
+  }
 };
 
 template <class Pass>
@@ -506,19 +517,40 @@ void compile_return(zu_lex &lex, zu_formbuilder &b) {
   control_code::return_statement(lex, e);
 }
 
-// The program's data goes; execution continues with what follows. A file
-// whose final write failed is reported once everything is cleared.
-void stmt_stop(zu_lex &lex) {
-  if (!interp_of(lex)->clear_program_state(true)) raise(E_WRITE_STREAM);
-  lex.next();
+// The program's data goes (labels, loops, returns, DATA, variables, arrays
+// and channels); STOP goes on with what follows, END also ends the run: the
+// run loop sees end_flag and stops with the lexeme after END current. A
+// file whose final write failed is reported once everything is cleared.
+bool stop_program(zu_tarvo &t, bool end) {
+  if (end) t.end_flag = 1;
+  return t.clear_program_state(true);
 }
 
-// The run loop sees end_flag and stops with the lexeme after END current.
+std::uint32_t run_stop(const zu_form &form, const zu_op *o, zu_tarvo &t) {
+  if (!stop_program(t, o->n != 0)) {
+    stand_as_reading(form, t, o->at);
+    raise(E_WRITE_STREAM);
+  }
+  t.form_calls.next = form.next;
+  return kCalledHost;
+}
+
+void stmt_stop(zu_lex &lex) {
+  control_reader r;
+  control_grammar::stop(lex, r, false);
+}
+void compile_stop(zu_lex &lex, zu_formbuilder &b) {
+  control_emitter e{b};
+  control_code::stop(lex, e, false);
+}
+
 void stmt_end(zu_lex &lex) {
-  zu_tarvo &t = *interp_of(lex);
-  t.end_flag = 1;
-  if (!t.clear_program_state(true)) raise(E_WRITE_STREAM);
-  lex.next();
+  control_reader r;
+  control_grammar::stop(lex, r, true);
+}
+void compile_end(zu_lex &lex, zu_formbuilder &b) {
+  control_emitter e{b};
+  control_code::stop(lex, e, true);
 }
 
 void stmt_rem(zu_lex &lex) {

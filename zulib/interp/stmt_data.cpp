@@ -5,7 +5,10 @@
 
 #include "interp/builtins.h"
 #include "interp/evaluator.h"
+#include "interp/form_compiler.h"
 #include "interp/read_into_variables.h"
+#include "interp/statement_grammar.h"
+#include "interp/statement_ops.h"
 #include "interp/statements.h"
 #include "interp/variable_resolution.h"
 #include "interp/zu_tarvo.h"
@@ -109,20 +112,79 @@ void stmt_read(zu_lex &lex) {
   }
 }
 
-// The items were collected when the program was loaded.
-void stmt_data(zu_lex &lex) { lex.skip_line(); }
-
 // After STOP, END or a clearing there is no DATA text to go back to.
-void stmt_restore(zu_lex &lex) {
-  zu_lex &data = interp_of(lex)->data_lexer;
-  if (data.stream() == nullptr) raise(E_READ_STREAM);
+bool restore_data(zu_tarvo &t) {
+  zu_lex &data = t.data_lexer;
+  if (data.stream() == nullptr) return false;
   data.jump(data.rewind_position());
-  lex.next();
+  return true;
+}
+
+void randomize() { random_seed(static_cast<std::uint32_t>(std::time(nullptr))); }
+
+namespace {
+
+// DATA, RESTORE and RANDOMIZE read: each effect at once.
+struct data_reader {
+  static constexpr bool ok() { return true; }
+  static void end(const zu_lex &) {}
+  static void restore(zu_lex &lex) {
+    if (!restore_data(*interp_of(lex))) raise(E_READ_STREAM);
+  }
+  static void randomize(const zu_lex &) { zu::randomize(); }
+};
+
+// Their code: DATA none (its form only goes on after its line), RESTORE
+// and RANDOMIZE one operation each.
+struct data_emitter {
+  zu_formbuilder &b;
+  bool ok() const { return !b.failed(); }
+  void end(const zu_lex &lex) { b.next = offset_here(lex); }
+  void restore(const zu_lex &lex) { b.add(op_here(OP_RESTORE, lex), 0); }
+  void randomize(const zu_lex &lex) { b.add(op_here(OP_RANDOMIZE, lex), 0); }
+};
+
+using data_grammar = zu_statement_grammar<data_reader>;
+using data_code = zu_statement_grammar<data_emitter>;
+
+}  // namespace
+
+// Where the DATA lexer raises on its first item (a joined item too long),
+// it raises with the program's lexer on RESTORE, as reading has it.
+bool run_restore(const zu_form &form, const zu_op *o, zu_tarvo &t) {
+  try {
+    return restore_data(t);
+  } catch (...) {
+    stand_as_reading(form, t, o->at);
+    throw;
+  }
+}
+
+void stmt_data(zu_lex &lex) {
+  data_reader r;
+  data_grammar::data(lex, r);
+}
+void compile_data(zu_lex &lex, zu_formbuilder &b) {
+  data_emitter e{b};
+  data_code::data(lex, e);
+}
+
+void stmt_restore(zu_lex &lex) {
+  data_reader r;
+  data_grammar::restore(lex, r);
+}
+void compile_restore(zu_lex &lex, zu_formbuilder &b) {
+  data_emitter e{b};
+  data_code::restore(lex, e);
 }
 
 void stmt_randomize(zu_lex &lex) {
-  random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
-  lex.next();
+  data_reader r;
+  data_grammar::randomize(lex, r);
+}
+void compile_randomize(zu_lex &lex, zu_formbuilder &b) {
+  data_emitter e{b};
+  data_code::randomize(lex, e);
 }
 
 }  // namespace zu

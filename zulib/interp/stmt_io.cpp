@@ -11,9 +11,11 @@
 #include "interp/form_compiler.h"
 #include "interp/read_into_variables.h"
 #include "interp/statement_grammar.h"
+#include "interp/statement_ops.h"
 #include "interp/statements.h"
 #include "interp/text_form.h"
 #include "interp/zu_tarvo.h"
+#include "values/zu_arith.h"
 #include "values/zu_float.h"
 #include "values/zu_int.h"
 #include "values/zu_plain_output.h"
@@ -225,91 +227,269 @@ void stmt_input(zu_lex &lex) {
   read_into_variables(lex, t.input_lexer);
 }
 
-void stmt_open(zu_lex &lex) {
-  zu_pos open_at = lex.lexeme_start();
-  // A literal with at least one character between its quotes.
-  if (lex.next() != LK_STRING || lex.text_length() < 4) raise(E_OPEN_NAME);
-  std::string name;
-  bool usable;
-  {
-    zu_savewrapper value;
-    evaluate_expression(lex, value);
-    usable = file_name(*value.get(), name);
-  }
-  if (!lex.is("FOR")) raise(E_OPEN_FOR);
-  lex.next();
-  std::ios_base::openmode mode;
-  bool reading = lex.is("INPUT");
-  if (reading) {
-    mode = std::ios_base::in | std::ios_base::binary;
-  } else if (lex.is("OUTPUT")) {
-    mode = std::ios_base::out | std::ios_base::trunc;
-  } else {
-    raise(E_OPEN_MODE);
-  }
-  lex.next();
-  if (!lex.is("AS")) raise(E_OPEN_AS);
-  lex.next();
-  if (!lex.is("FILE")) raise(E_OPEN_AS);
-  lex.next();
-  if (!lex.is("#")) raise(E_OPEN_AS);
-  lex.next();
-  zu_tarvo &t = *interp_of(lex);
-  auto file = std::make_unique<zu_file>(channel_number(lex));
-  if (t.file_access == FILES_NONE || (t.file_access == FILES_READONLY && !reading)) {
-    lex.mark_error(open_at);  // the refusal is the statement's, not its line end's
-    raise(E_FILE_ACCESS);
-  }
-  // A channel holds the stream and its buffer once the file is open.
-  file->charge.take(&t.meter, sizeof(zu_file) + BUFSIZ + kTableEntryBytes + 2 * kBlockBytes);
+// What a channel's record holds against the memory limit: the record, the
+// stream's buffer and the table's entry.
+constexpr std::uint64_t kChannelBytes =
+    sizeof(zu_file) + BUFSIZ + kTableEntryBytes + 2 * kBlockBytes;
+
+bool may_open(const zu_tarvo &t, bool reading) {
+  return t.file_access != FILES_NONE && (t.file_access != FILES_READONLY || reading);
+}
+
+// The channel's earlier file is closed before the new one opens, so what it
+// still held is on disk when the same file is opened again. A file that
+// cannot be opened is no error: the channel exists with its stream failed,
+// so PRINT to it raises 81 and INPUT from it reads nothing. False where the
+// file the channel had lost output.
+bool open_file(zu_tarvo &t, std::int32_t number, const std::string *name, bool reading) {
+  auto file = std::make_unique<zu_file>(number);
+  file->charge.take(&t.meter, kChannelBytes);
   zu_filetable &files = t.files;
-  // The channel's earlier file is closed before the new one opens, so what
-  // it still held is on disk when the same file is opened again.
   bool written = zu_filetable::close(files.remove(file->number));
-  // A file that cannot be opened is no error: the channel exists with its
-  // stream failed, so PRINT to it raises 81 and INPUT from it reads nothing.
-  if (usable) file->stream.open(name, mode);
+  std::ios_base::openmode mode = reading ? std::ios_base::in | std::ios_base::binary
+                                         : std::ios_base::out | std::ios_base::trunc;
+  if (name != nullptr) file->stream.open(*name, mode);
   if (!file->stream.is_open()) file->stream.setstate(std::ios_base::failbit);
   files.insert(file.get());
   file.release();
-  // The new channel is open; the file it replaced lost output.
-  if (!written) raise(E_WRITE_STREAM);
+  return written;
 }
 
-// Closing writes what a file still holds. Every named channel is closed;
-// then a final write that failed is reported with 81.
+namespace {
+
+// OPEN read: the name's value and the channel's, then the file opened.
+struct open_reader {
+  struct opening {
+    zu_pos at;
+    std::string name;
+    bool usable = false;
+  };
+  static constexpr bool ok() { return true; }
+  [[noreturn]] static void refuse(int code) { raise(code); }
+  static void end(const zu_lex &) {}
+  static void open_here(const zu_lex &lex, opening &o) { o.at = lex.lexeme_start(); }
+  static void file_name(zu_lex &lex, opening &o) {
+    zu_savewrapper value;
+    evaluate_expression(lex, value);
+    o.usable = zu::file_name(*value.get(), o.name);
+  }
+  static void open_channel(zu_lex &lex, opening &o, bool reading) {
+    zu_tarvo &t = *interp_of(lex);
+    std::int32_t number = channel_number(lex);
+    if (!may_open(t, reading)) {
+      lex.mark_error(o.at);  // the refusal is the statement's, not its line end's
+      raise(E_FILE_ACCESS);
+    }
+    // The new channel is open; the file it replaced lost output.
+    if (!open_file(t, number, o.usable ? &o.name : nullptr, reading)) raise(E_WRITE_STREAM);
+  }
+};
+
+// OPEN's code: the channel's number, then OP_OPEN with the name's place in
+// the text and OP_NAME_LENGTH with its length. Only a literal name alone has
+// code (an operator after it makes a string expression).
+struct open_emitter {
+  zu_formbuilder &b;
+  struct opening {
+    std::uint32_t first = 0;  // the name's characters
+    unsigned count = 0;
+  };
+  bool ok() const { return !b.failed(); }
+  void refuse(int) { b.fail(); }
+  void end(const zu_lex &lex) { b.next = offset_here(lex); }
+  static void open_here(const zu_lex &, opening &) {}
+  void file_name(zu_lex &lex, opening &o) {
+    o.first = literal_chars(lex, o.count);
+    // A name the platform cannot take (too long, holding a zero) is read.
+    if (o.count > kMaxFileName || std::memchr(lex.text() + 1, '\0', o.count) != nullptr) b.fail();
+    lex.next();
+  }
+  void open_channel(zu_lex &lex, opening &o, bool reading) {
+    compile_expression(lex, b);
+    zu_op open = op_here(OP_OPEN, lex, static_cast<unsigned char>(reading ? 1 : 0));
+    open.v.i = static_cast<std::int32_t>(o.first);
+    zu_op name = op_here(OP_NAME_LENGTH, lex);
+    name.v.i = static_cast<std::int32_t>(o.count);
+    b.add(open, -1);
+    b.add(name, 0);
+  }
+};
+
+}  // namespace
+
+void stmt_open(zu_lex &lex) {
+  open_reader r;
+  zu_statement_grammar<open_reader>::open(lex, r);
+}
+void compile_open(zu_lex &lex, zu_formbuilder &b) {
+  open_emitter e{b};
+  zu_statement_grammar<open_emitter>::open(lex, e);
+}
+
+bool run_open(const zu_form &form, const zu_op *o, const zu_number &channel, zu_tarvo &t) {
+  const bool reading = (o->n & 1) != 0;
+  const auto count = static_cast<std::uint32_t>(o[1].v.i);
+  // Reading makes a string value of the name first, then charges the record.
+  const std::uint64_t value_bytes = std::uint64_t{count} + 1 + kBlockBytes;
+  const std::uint64_t most = value_bytes > kChannelBytes ? value_bytes : kChannelBytes;
+  if (!may_open(t, reading) || !zu_meter::active_fits(most) || !t.meter.fits(most)) return false;
+  bool written;
+  try {
+    std::string name(t.program_lexer.text_bytes() + static_cast<std::uint32_t>(o->v.i), count);
+    written = open_file(t, as_int(channel.is_int, channel.i, channel.f), &name, reading);
+  } catch (...) {
+    stand_as_reading(form, t, o->at);
+    throw;
+  }
+  if (!written) {
+    stand_as_reading(form, t, o->at);
+    raise(E_WRITE_STREAM);
+  }
+  return true;
+}
+
+// Closing writes what a file still holds; false where that failed.
+bool close_channel(zu_tarvo &t, std::int32_t number) {
+  return zu_filetable::close(t.files.remove(number));
+}
+
+namespace {
+
+// CLOSE read: every named channel is closed as its number is read; then a
+// final write that failed is reported with 81.
+struct close_reader {
+  struct closing {
+    bool written = true;
+  };
+  static constexpr bool ok() { return true; }
+  static void end(const zu_lex &) {}
+  static void close_all(const zu_lex &lex) {
+    if (!interp_of(lex)->files.close_all()) raise(E_WRITE_STREAM);
+  }
+  static void channel(zu_lex &lex, closing &c) {
+    if (!close_channel(*interp_of(lex), channel_number(lex))) c.written = false;
+  }
+  static void closed(const zu_lex &, const closing &c) {
+    if (!c.written) raise(E_WRITE_STREAM);
+  }
+};
+
+// CLOSE's code: the channels' numbers, then one OP_CLOSE that closes them
+// in order. A channel's expression has no effect a close could change, so
+// computing them all first does what reading does; one that refuses
+// leaves every channel open for reading to close.
+struct close_emitter {
+  zu_formbuilder &b;
+  struct closing {
+    unsigned count = 0;
+  };
+  bool ok() const { return !b.failed(); }
+  void end(const zu_lex &lex) { b.next = offset_here(lex); }
+  void close_all(const zu_lex &lex) { b.add(op_here(OP_CLOSE, lex), 0); }
+  void channel(zu_lex &lex, closing &c) {
+    compile_expression(lex, b);
+    ++c.count;
+  }
+  void closed(const zu_lex &lex, const closing &c) {
+    b.add(op_here(OP_CLOSE, lex, static_cast<unsigned char>(c.count)), -static_cast<int>(c.count));
+  }
+};
+
+}  // namespace
+
 void stmt_close(zu_lex &lex) {
-  zu_tarvo &t = *interp_of(lex);
-  if (lex.next() == LK_EOL) {
-    if (!t.files.close_all()) raise(E_WRITE_STREAM);
-    lex.next();
-    return;
-  }
+  close_reader r;
+  zu_statement_grammar<close_reader>::close(lex, r);
+}
+void compile_close(zu_lex &lex, zu_formbuilder &b) {
+  close_emitter e{b};
+  zu_statement_grammar<close_emitter>::close(lex, e);
+}
+
+// A channel's number is its value's integer, as a channel expression read.
+void run_close(const zu_form &form, const zu_op *o, const zu_number *channels, zu_tarvo &t) {
   bool written = true;
-  for (;;) {
-    if (lex.kind() == LK_HASH) lex.next();
-    if (!zu_filetable::close(t.files.remove(channel_number(lex)))) written = false;
-    if (lex.kind() != LK_COMMA) break;
-    lex.next();
+  if (o->n == 0) {
+    written = t.files.close_all();
+  } else {
+    for (unsigned i = 0; i < o->n; ++i) {
+      const zu_number &n = channels[i];
+      if (!close_channel(t, as_int(n.is_int, n.i, n.f))) written = false;
+    }
   }
-  if (!written) raise(E_WRITE_STREAM);
+  if (!written) {
+    stand_as_reading(form, t, o->at);
+    raise(E_WRITE_STREAM);
+  }
 }
 
 // Deletion goes straight to the platform; its outcome is not reported.
-void stmt_kill(zu_lex &lex) {
-  zu_pos kill_at = lex.lexeme_start();
-  do {
-    lex.next();
+void kill_file(const std::string &name) { std::remove(name.c_str()); }
+
+namespace {
+
+// KILL read: each name's value, the access checked, the file deleted.
+struct kill_reader {
+  using killing = zu_pos;
+  static constexpr bool ok() { return true; }
+  static void end(const zu_lex &) {}
+  static void kill_here(const zu_lex &lex, killing &at) { at = lex.lexeme_start(); }
+  static void kill_file(zu_lex &lex, const killing &at) {
     zu_savewrapper value;
     evaluate_expression(lex, value);
     std::string name;
     bool usable = file_name(*value.get(), name);
     if (interp_of(lex)->file_access != FILES_ALL) {
-      lex.mark_error(kill_at);
+      lex.mark_error(at);
       raise(E_FILE_ACCESS);
     }
-    if (usable) std::remove(name.c_str());
-  } while (lex.kind() == LK_COMMA);
+    if (usable) zu::kill_file(name);
+  }
+};
+
+// KILL's code: one literal name the platform can take, alone: OP_KILL with
+// its place in the text, OP_NAME_LENGTH with its length.
+struct kill_emitter {
+  zu_formbuilder &b;
+  using killing = int;
+  bool ok() const { return !b.failed(); }
+  void end(const zu_lex &lex) { b.next = offset_here(lex); }
+  static void kill_here(const zu_lex &, killing &names) { names = 0; }
+  void kill_file(zu_lex &lex, killing &names) {
+    // A list of names is read: the access is checked at each.
+    if (++names > 1 || lex.kind() != LK_STRING) return b.fail();
+    unsigned count;
+    zu_op kill = op_here(OP_KILL, lex);
+    kill.v.i = static_cast<std::int32_t>(literal_chars(lex, count));
+    if (count > kMaxFileName || std::memchr(lex.text() + 1, '\0', count) != nullptr)
+      return b.fail();
+    int k = lex.next();
+    // A literal that an operator goes on from is a string expression.
+    if (k != LK_COMMA && k != LK_EOL && k != LK_EOT && k != LK_KEYWORD) return b.fail();
+    zu_op length = op_here(OP_NAME_LENGTH, lex);
+    length.v.i = static_cast<std::int32_t>(count);
+    b.add(kill, 0);
+    b.add(length, 0);
+  }
+};
+
+}  // namespace
+
+void stmt_kill(zu_lex &lex) {
+  kill_reader r;
+  zu_statement_grammar<kill_reader>::kill(lex, r);
+}
+void compile_kill(zu_lex &lex, zu_formbuilder &b) {
+  kill_emitter e{b};
+  zu_statement_grammar<kill_emitter>::kill(lex, e);
+}
+
+bool run_kill(const zu_form &, const zu_op *o, zu_tarvo &t) {
+  const auto count = static_cast<std::uint32_t>(o[1].v.i);
+  if (t.file_access != FILES_ALL || !zu_meter::active_fits(std::uint64_t{count} + 1 + kBlockBytes))
+    return false;
+  kill_file(std::string(t.program_lexer.text_bytes() + static_cast<std::uint32_t>(o->v.i), count));
+  return true;
 }
 
 }  // namespace zu

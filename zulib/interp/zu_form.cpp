@@ -8,6 +8,7 @@
 #include "interp/builtins.h"
 #include "interp/for_form.h"
 #include "interp/host_call_form.h"
+#include "interp/statement_ops.h"
 #include "interp/text_form.h"
 #include "interp/zu_file.h"
 #include "interp/zu_forms.h"
@@ -704,6 +705,22 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
       case OP_HOST_CALL:
       case OP_HOST_ARG:
       case OP_HOST_END: return run_host_call(*form, o, top, selected, t);
+      case OP_STOP: return run_stop(*form, o, t);
+      case OP_RESTORE:
+        if (!run_restore(*form, o, t)) return kRefused;
+        break;
+      case OP_RANDOMIZE: randomize(); break;
+      case OP_CLOSE:
+        top -= o->n;
+        run_close(*form, o, top, t);
+        break;
+      case OP_OPEN:
+        if (!run_open(*form, o, *--top, t)) return kRefused;
+        break;
+      case OP_NAME_LENGTH: break;
+      case OP_KILL:
+        if (!run_kill(*form, o, t)) return kRefused;
+        break;
       default: return kRefused;  // a code no form holds
     }
     ++o;

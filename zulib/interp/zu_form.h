@@ -116,6 +116,19 @@ enum zu_opcode : unsigned char {
   OP_HOST_CALL,  // calls v.function with the `n` numbers on top as its arguments
   OP_HOST_ARG,   // an argument's text: v.to[1] characters at offset v.to[0]
   OP_HOST_END,   // the list's ")" (at), the stream during the call, the depth
+  // The statements on the program's state (statement_ops.h), run by the
+  // switch, each calling the effect its reading back end calls. They carry
+  // only `n` and v.i: no pointer.
+  OP_STOP,         // STOP (`n` 0) or END (`n` 1): the program's data cleared (stmt_control.cpp)
+  OP_RESTORE,      // READ goes on from the first DATA item (stmt_data.cpp)
+  OP_RANDOMIZE,    // RND seeded from the clock (stmt_data.cpp)
+  OP_CLOSE,        // closes the `n` channels on the stack in order, every channel with `n` 0;
+                   // `at` is where a final write that failed raises 81 (stmt_io.cpp)
+  OP_OPEN,         // opens the channel on the stack (stmt_io.cpp) on the file named by the
+                   // characters at text offset v.i, for reading with `n` 1; `at` is where
+                   // 81 is raised; the name's length is the next op's
+  OP_NAME_LENGTH,  // the length (v.i) of the file name of the OP_OPEN or OP_KILL before it
+  OP_KILL,         // deletes the file named by the characters at text offset v.i (stmt_io.cpp)
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both

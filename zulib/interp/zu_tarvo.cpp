@@ -42,16 +42,16 @@ const keyword_entry kKeywords[] = {
     kw("RETURN", stmt_return, compile_return),
     kw("LET", stmt_let, compile_let),
     kw("DIM", stmt_dim),
-    kw("STOP", stmt_stop),
-    kw("END", stmt_end),
+    kw("STOP", stmt_stop, compile_stop),
+    kw("END", stmt_end, compile_end),
     kw("REM", stmt_rem, compile_rem),
-    kw("OPEN", stmt_open),
-    kw("CLOSE", stmt_close),
-    kw("KILL", stmt_kill),
+    kw("OPEN", stmt_open, compile_open),
+    kw("CLOSE", stmt_close, compile_close),
+    kw("KILL", stmt_kill, compile_kill),
     kw("READ", stmt_read),
-    kw("DATA", stmt_data),
-    kw("RESTORE", stmt_restore),
-    kw("RANDOMIZE", stmt_randomize),
+    kw("DATA", stmt_data, compile_data),
+    kw("RESTORE", stmt_restore, compile_restore),
+    kw("RANDOMIZE", stmt_randomize, compile_randomize),
     kw("ELSE", stmt_else, compile_else),
     kw("ENDIF", stmt_endif, compile_endif),
 };
@@ -518,6 +518,10 @@ zu_tarvo::form_outcome zu_tarvo::run_forms(std::uint32_t &where, std::uint64_t &
         if (stop == BREAKAFTEROPERATOR) return read(BREAK_AFTER);
       }
     }
+    // After END the run stops with the lexeme after it current, before
+    // anything else, as reading stops.
+    if (end_flag) [[unlikely]]
+      return read(READ_AT);
     // The line end after the statement is passed as reading passes it,
     // unless step mode stops there.
     if (to == f->next && !stepping) at = f->past();
