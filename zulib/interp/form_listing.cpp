@@ -95,9 +95,9 @@ std::string operands(const zu_code *o) {
              ") = " + number(o[2], o[2].n != 0);
     case OP_STOP: return a.n != 0 ? "end" : "";
     case OP_CLOSE: return a.n != 0 ? std::to_string(a.n) : "all";
-    case OP_KILL: return std::to_string(o[1].v.i);
+    case OP_KILL: return std::to_string(o[1].w.i);
     case OP_OPEN:
-      return std::string((a.n & 1) != 0 ? "INPUT " : "OUTPUT ") + std::to_string(o[1].v.i);
+      return std::string((a.n & 1) != 0 ? "INPUT " : "OUTPUT ") + std::to_string(o[1].w.i);
     default: return "";
   }
 }

@@ -38,17 +38,17 @@ inline void stand_as_reading(const zu_form &form, zu_tarvo &t, std::uint32_t at)
 // after a host call is: returns kCalledHost with where reading goes on in
 // t.form_calls.next, so that the run loop takes the stamp again; END's flag
 // then ends the run where reading ends it.
-std::uint32_t run_stop(const zu_form &form, const zu_op *o, zu_tarvo &t);
+std::uint32_t run_stop(const zu_form &form, const zu_code *o, zu_tarvo &t);
 // OP_RESTORE: false (the form refuses) where there is no DATA text.
-bool run_restore(const zu_form &form, const zu_op *o, zu_tarvo &t);
+bool run_restore(const zu_form &form, const zu_code *o, zu_tarvo &t);
 // OP_CLOSE: the `o->n` channel numbers from `channels` on closed in order.
-void run_close(const zu_form &form, const zu_op *o, const zu_number *channels, zu_tarvo &t);
+void run_close(const zu_form &form, const zu_code *o, const zu_number *channels, zu_tarvo &t);
 // OP_OPEN of channel `channel`: false (the form refuses, nothing done)
 // where reading raises before it opens (access refused, 84; the name's
 // value or the channel's record past the memory limit, 83).
-bool run_open(const zu_form &form, const zu_op *o, const zu_number &channel, zu_tarvo &t);
+bool run_open(const zu_form &form, const zu_code *o, const zu_number &channel, zu_tarvo &t);
 // OP_KILL: false (the form refuses) where reading raises before deleting
 // (access refused, 84; the name's value past the memory limit, 83).
-bool run_kill(const zu_form &form, const zu_op *o, zu_tarvo &t);
+bool run_kill(const zu_form &form, const zu_code *o, zu_tarvo &t);
 
 }  // namespace zu

@@ -526,9 +526,9 @@ bool stop_program(zu_tarvo &t, bool end) {
   return t.clear_program_state(true);
 }
 
-std::uint32_t run_stop(const zu_form &form, const zu_op *o, zu_tarvo &t) {
+std::uint32_t run_stop(const zu_form &form, const zu_code *o, zu_tarvo &t) {
   if (!stop_program(t, o->n != 0)) {
-    stand_as_reading(form, t, o->at);
+    stand_as_reading(form, t, form.at_of(o));
     raise(E_WRITE_STREAM);
   }
   t.form_calls.next = form.next;

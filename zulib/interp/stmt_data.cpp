@@ -151,11 +151,11 @@ using data_code = zu_statement_grammar<data_emitter>;
 
 // Where the DATA lexer raises on its first item (a joined item too long),
 // it raises with the program's lexer on RESTORE, as reading has it.
-bool run_restore(const zu_form &form, const zu_op *o, zu_tarvo &t) {
+bool run_restore(const zu_form &form, const zu_code *o, zu_tarvo &t) {
   try {
     return restore_data(t);
   } catch (...) {
-    stand_as_reading(form, t, o->at);
+    stand_as_reading(form, t, form.at_of(o));
     throw;
   }
 }

@@ -326,23 +326,23 @@ void compile_open(zu_lex &lex, zu_formbuilder &b) {
   zu_statement_grammar<open_emitter>::open(lex, e);
 }
 
-bool run_open(const zu_form &form, const zu_op *o, const zu_number &channel, zu_tarvo &t) {
+bool run_open(const zu_form &form, const zu_code *o, const zu_number &channel, zu_tarvo &t) {
   const bool reading = (o->n & 1) != 0;
-  const auto count = static_cast<std::uint32_t>(o[1].v.i);
+  const auto count = static_cast<std::uint32_t>(o[1].w.i);
   // Reading makes a string value of the name first, then charges the record.
   const std::uint64_t value_bytes = std::uint64_t{count} + 1 + kBlockBytes;
   const std::uint64_t most = value_bytes > kChannelBytes ? value_bytes : kChannelBytes;
   if (!may_open(t, reading) || !zu_meter::active_fits(most) || !t.meter.fits(most)) return false;
   bool written;
   try {
-    std::string name(t.program_lexer.text_bytes() + static_cast<std::uint32_t>(o->v.i), count);
+    std::string name(t.program_lexer.text_bytes() + static_cast<std::uint32_t>(o->w.i), count);
     written = open_file(t, as_int(channel.is_int, channel.i, channel.f), &name, reading);
   } catch (...) {
-    stand_as_reading(form, t, o->at);
+    stand_as_reading(form, t, form.at_of(o));
     throw;
   }
   if (!written) {
-    stand_as_reading(form, t, o->at);
+    stand_as_reading(form, t, form.at_of(o));
     raise(E_WRITE_STREAM);
   }
   return true;
@@ -407,7 +407,7 @@ void compile_close(zu_lex &lex, zu_formbuilder &b) {
 }
 
 // A channel's number is its value's integer, as a channel expression read.
-void run_close(const zu_form &form, const zu_op *o, const zu_number *channels, zu_tarvo &t) {
+void run_close(const zu_form &form, const zu_code *o, const zu_number *channels, zu_tarvo &t) {
   bool written = true;
   if (o->n == 0) {
     written = t.files.close_all();
@@ -418,7 +418,7 @@ void run_close(const zu_form &form, const zu_op *o, const zu_number *channels, z
     }
   }
   if (!written) {
-    stand_as_reading(form, t, o->at);
+    stand_as_reading(form, t, form.at_of(o));
     raise(E_WRITE_STREAM);
   }
 }
@@ -484,11 +484,11 @@ void compile_kill(zu_lex &lex, zu_formbuilder &b) {
   zu_statement_grammar<kill_emitter>::kill(lex, e);
 }
 
-bool run_kill(const zu_form &, const zu_op *o, zu_tarvo &t) {
-  const auto count = static_cast<std::uint32_t>(o[1].v.i);
+bool run_kill(const zu_form &, const zu_code *o, zu_tarvo &t) {
+  const auto count = static_cast<std::uint32_t>(o[1].w.i);
   if (t.file_access != FILES_ALL || !zu_meter::active_fits(std::uint64_t{count} + 1 + kBlockBytes))
     return false;
-  kill_file(std::string(t.program_lexer.text_bytes() + static_cast<std::uint32_t>(o->v.i), count));
+  kill_file(std::string(t.program_lexer.text_bytes() + static_cast<std::uint32_t>(o->w.i), count));
   return true;
 }
 
