@@ -171,6 +171,16 @@ constexpr bool in_enum_order() {
   return sizeof kThreadedOrder / sizeof *kThreadedOrder == kThreadedOpcodes;
 }
 static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in enum order");
+#define ZU_AS_CODE(op) op,
+constexpr zu_opcode kSwitchedOrder[] = {ZU_SWITCHED_OPS(ZU_AS_CODE)};
+#undef ZU_AS_CODE
+constexpr bool switched_in_enum_order() {
+  for (unsigned i = 0; i < sizeof kSwitchedOrder / sizeof *kSwitchedOrder; ++i)
+    if (kSwitchedOrder[i] != kThreadedOpcodes + 1 + i) return false;
+  return kThreadedOpcodes + 1 + sizeof kSwitchedOrder / sizeof *kSwitchedOrder == kOpcodes;
+}
+static_assert(switched_in_enum_order(),
+              "ZU_SWITCHED_OPS lists every code after kThreadedOpcodes in enum order");
 }  // namespace
 
 // Each operation's body is written once: CASE opens it, NEXT_OP(k) goes on
@@ -185,11 +195,7 @@ static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in e
 #define CASE(op) \
   case op:       \
     L_##op:
-#define DISPATCH()                                          \
-  do {                                                      \
-    if (o->code < kThreadedOpcodes) goto *kLabels[o->code]; \
-    goto L_SWITCH;                                          \
-  } while (0)
+#define DISPATCH() goto *kLabels[o->code]
 #define NEXT_OP(k) \
   do {             \
     o += (k);      \
@@ -270,8 +276,13 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
   const std::uint32_t epoch = chain != nullptr ? chain->epoch : 0;
   const bool passes_line_ends = chain != nullptr && !chain->stepping;
 #if ZU_THREADED
+  // Every code has a label, the switched ones (and kThreadedOpcodes, which
+  // no form holds) the switch's: a dispatch needs no range test.
 #define ZU_AS_LABEL(op) &&L_##op,
-  static const void *const kLabels[] = {ZU_THREADED_OPS(ZU_AS_LABEL)};
+#define ZU_AS_SWITCH(op) &&L_SWITCH,
+  static const void *const kLabels[kOpcodes] = {ZU_THREADED_OPS(ZU_AS_LABEL) && L_SWITCH,
+                                                ZU_SWITCHED_OPS(ZU_AS_SWITCH)};
+#undef ZU_AS_SWITCH
 #undef ZU_AS_LABEL
   DISPATCH();
 #endif
