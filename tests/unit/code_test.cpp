@@ -56,6 +56,8 @@ TEST(Code, StatementsMakeTheirFusedOperations) {
       {"", "S = S + K * 0.5 - K / 4",
        "FLOAT_SCALAR S\nFLOAT_PUSH_SK K * 0.5\nFLOAT_ADD\nFLOAT_PUSH_SK K / 4\nFLOAT_SUB\n"
        "FLOAT_STORE S\nEND\n"},
+      {"", "S = (K + 2.5) / (S - 1)",
+       "FLOAT_PUSH_SK K + 2.5\nFLOAT_PUSH_SK S - 1\nFLOAT_DIV\nFLOAT_STORE S\nEND\n"},
       {"", "S = 2 * S - K",
        "NUMBER 2\nFLOAT_ARITH_S * S\nFLOAT_ARITH_S - K\nSTORE_SCALAR S\nEND\n"},
       // A power stays with the general operations.
@@ -190,6 +192,15 @@ TEST(Code, FusedOperationsAgreeWithReading) {
       "S = 1000000.5\nFOR K = 1 TO 8\nS = S * 40000 - K / 4\nPRINT S\nNEXT K\n",
       "FOR K% = 10 TO 1 STEP -3\nPRINT K%\nNEXT K%\n",
       "FOR K = 1 TO 2 STEP 0.25\nPRINT K\nNEXT K\n",
+      // A float scalar and a number, each operator; a float counter with an
+      // integer step and limit, up, down, near the last exact integer, and
+      // moved by the program.
+      "S = 7.5\nFOR K = 1 TO 6\nA = S + 0.5\nB = S - 0.25\nC = S * 1.5\nD = S / 4\n"
+      "S = A + B - C * D\nPRINT S; A; B; C; D\nNEXT K\n",
+      "FOR K = 5 TO -2 STEP -2\nPRINT K\nNEXT K\nPRINT K\n",
+      "FOR K = 16777210 TO 16777214\nPRINT K\nNEXT K\nPRINT K\n",
+      "FOR K = 0.5 TO 4\nK = K + 0.25\nPRINT K\nNEXT K\nPRINT K\n",
+      "N% = 3\nFOR K = 1 TO N% STEP 1\nN% = 5\nPRINT K\nNEXT K\n",
       // Integer compare and jump at the ends of the range, and a kind
       // changed under it by the program: refused there, read alike.
       "I% = 2147483640\n10 I% = I% + 1\nIF I% > 2147483645 THEN PRINT I%\n"

@@ -26,6 +26,12 @@ namespace zu {
   X(OP_FLOAT_STORE) X(OP_INT_PUSH_SK) X(OP_INT_PUSH_SS) X(OP_INT_SET_SK) X(OP_INT_SET_SS)     \
   X(OP_ELEMENT_S) X(OP_SELECT_S) X(OP_ELEMENT_SET_SK) X(OP_FLOAT_PUSH_SK)             \
   X(OP_INT_IF) X(OP_INT_IF_K) X(OP_IF_SCALAR)
+// The codes from kThreadedOpcodes on, in enum order: the machine's table
+// sends them to its switch, so that a dispatch is one indirect jump.
+#define ZU_SWITCHED_OPS(X)                                                                   \
+  X(OP_TEXT_OPERAND) X(OP_IF_TEXT) X(OP_PRINT_STRING) X(OP_PRINT_CHECK) X(OP_FOR)           \
+  X(OP_HOST_CALL) X(OP_HOST_ARG) X(OP_HOST_END) X(OP_STOP) X(OP_RESTORE) X(OP_RANDOMIZE)    \
+  X(OP_CLOSE) X(OP_OPEN) X(OP_NAME_LENGTH) X(OP_KILL)
 // clang-format on
 
 // Rewrites the operations of `b` (not failed) in place and ends them with

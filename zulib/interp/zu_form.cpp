@@ -98,6 +98,15 @@ inline std::uint32_t next_of(zu_varone &counter, zu_forfor &loop, std::uint32_t 
   }
   if (v == nullptr || !is_number(v) || !is_number(loop.step) || !is_number(loop.limit))
     return kRefused;
+  if (v->tag == T_FLOAT && loop.step->tag == T_INT && loop.limit->tag == T_INT) {
+    // FOR I = 1 TO n: a float counter, an integer step and limit, as below.
+    float &c = static_cast<zu_float *>(v)->value;
+    c = to_single(static_cast<double>(c) +
+                  static_cast<double>(static_cast<const zu_int *>(loop.step)->value));
+    double l = c, r = static_cast<const zu_int *>(loop.limit)->value;
+    bool again = loop.test == 3 ? l <= r : compare_numbers(l, r, loop.test);
+    return again ? offset_of(loop.position) : after;
+  }
   if (v->tag == T_FLOAT) {  // a float counter: the sum is a float whatever the step
     float &c = static_cast<zu_float *>(v)->value;
     c = to_single(static_cast<double>(c) + widened(loop.step));
@@ -171,6 +180,16 @@ constexpr bool in_enum_order() {
   return sizeof kThreadedOrder / sizeof *kThreadedOrder == kThreadedOpcodes;
 }
 static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in enum order");
+#define ZU_AS_CODE(op) op,
+constexpr zu_opcode kSwitchedOrder[] = {ZU_SWITCHED_OPS(ZU_AS_CODE)};
+#undef ZU_AS_CODE
+constexpr bool switched_in_enum_order() {
+  for (unsigned i = 0; i < sizeof kSwitchedOrder / sizeof *kSwitchedOrder; ++i)
+    if (kSwitchedOrder[i] != kThreadedOpcodes + 1 + i) return false;
+  return kThreadedOpcodes + 1 + sizeof kSwitchedOrder / sizeof *kSwitchedOrder == kOpcodes;
+}
+static_assert(switched_in_enum_order(),
+              "ZU_SWITCHED_OPS lists every code after kThreadedOpcodes in enum order");
 }  // namespace
 
 // Each operation's body is written once: CASE opens it, NEXT_OP(k) goes on
@@ -185,11 +204,7 @@ static_assert(in_enum_order(), "ZU_THREADED_OPS lists every threaded opcode in e
 #define CASE(op) \
   case op:       \
     L_##op:
-#define DISPATCH()                                          \
-  do {                                                      \
-    if (o->code < kThreadedOpcodes) goto *kLabels[o->code]; \
-    goto L_SWITCH;                                          \
-  } while (0)
+#define DISPATCH() goto *kLabels[o->code]
 #define NEXT_OP(k) \
   do {             \
     o += (k);      \
@@ -216,6 +231,17 @@ inline std::uint64_t link_key(std::uint32_t at, std::uint32_t epoch) {
   std::uint64_t key;
   std::memcpy(&key, words, sizeof key);
   return key;
+}
+// Whether a form has run twice and not refused since (runs counts up to
+// 2), as one compare of the two bytes side by side.
+static_assert(offsetof(zu_form, runs) == offsetof(zu_form, refusals) + 1,
+              "a form's refusals and runs are one half word");
+inline bool settled(const zu_form &f) {
+  static constexpr unsigned char kSettled[2] = {0, 2};  // no refusal, two runs
+  std::uint16_t now, want;
+  std::memcpy(&now, &f.refusals, sizeof now);
+  std::memcpy(&want, kSettled, sizeof want);
+  return now == want;
 }
 inline std::uint64_t link_key_of(const zu_form &f) {
   std::uint64_t key;
@@ -270,8 +296,13 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
   const std::uint32_t epoch = chain != nullptr ? chain->epoch : 0;
   const bool passes_line_ends = chain != nullptr && !chain->stepping;
 #if ZU_THREADED
+  // Every code has a label, the switched ones (and kThreadedOpcodes, which
+  // no form holds) the switch's: a dispatch needs no range test.
 #define ZU_AS_LABEL(op) &&L_##op,
-  static const void *const kLabels[] = {ZU_THREADED_OPS(ZU_AS_LABEL)};
+#define ZU_AS_SWITCH(op) &&L_SWITCH,
+  static const void *const kLabels[kOpcodes] = {ZU_THREADED_OPS(ZU_AS_LABEL) && L_SWITCH,
+                                                ZU_SWITCHED_OPS(ZU_AS_SWITCH)};
+#undef ZU_AS_SWITCH
 #undef ZU_AS_LABEL
   DISPATCH();
 #endif
@@ -612,6 +643,28 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         NEXT_OP(2);
       }
       CASE(OP_FLOAT_PUSH_SK) {
+#if ZU_THREADED
+        // One jump on the operator (`n`: A_ADD, A_SUB, A_MUL, A_DIV) to a
+        // body of its own, so that no operator is tested.
+        static const void *const kFloatOps[] = {&&L_FLOAT_ADD_SK, &&L_FLOAT_SUB_SK,
+                                                &&L_FLOAT_MUL_SK, &&L_FLOAT_DIV_SK};
+        static_assert(A_ADD == 0 && A_SUB == 1 && A_MUL == 2 && A_DIV == 3,
+                      "the float operators in table order");
+        goto *kFloatOps[o->n & 3];
+#define ZU_FLOAT_SK(label, sign)                                      \
+  label : {                                                           \
+    const zu_var *v = o->x().scalar->value.get();                     \
+    if (v == nullptr || v->tag != T_FLOAT) return kRefused;           \
+    double l = static_cast<const zu_float *>(v)->value, r = o[1].w.f; \
+    *top++ = float_number(to_single(l sign r));                       \
+    NEXT_OP(2);                                                       \
+  }
+        ZU_FLOAT_SK(L_FLOAT_ADD_SK, +)
+        ZU_FLOAT_SK(L_FLOAT_SUB_SK, -)
+        ZU_FLOAT_SK(L_FLOAT_MUL_SK, *)
+        ZU_FLOAT_SK(L_FLOAT_DIV_SK, /)
+#undef ZU_FLOAT_SK
+#else
         const zu_var *v = o->x().scalar->value.get();
         if (v == nullptr || v->tag != T_FLOAT) return kRefused;
         double l = static_cast<const zu_float *>(v)->value, r = o[1].w.f;
@@ -624,6 +677,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
         }
         *top++ = float_number(to_single(x));
         NEXT_OP(2);
+#endif
       }
       CASE(OP_INT_SET_SK) {
         std::int32_t l;
@@ -740,7 +794,7 @@ std::uint32_t run_machine(const zu_form *first, zu_tarvo &t, zu_chain *chain) {
     if (chain == nullptr) return to;
   counted : {
     zu_form *f = back.form;
-    if (f->runs < 2 || f->refusals != 0) [[unlikely]] {  // the first runs, or after a refusal
+    if (!settled(*f)) [[unlikely]] {  // the first runs, or after a refusal
       f->refusals = 0;
       if (f->runs < 2) ++f->runs;
     }

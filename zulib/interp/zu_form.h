@@ -129,6 +129,7 @@ enum zu_opcode : unsigned char {
                    // 81 is raised; the name's length is the next op's
   OP_NAME_LENGTH,  // the length (v.i) of the file name of the OP_OPEN or OP_KILL before it
   OP_KILL,         // deletes the file named by the characters at text offset v.i (stmt_io.cpp)
+  kOpcodes,        // not an operation: the number of codes
 };
 
 // Flags beside the arith_op in `n` of the OP_ARITH operations: both
