@@ -138,35 +138,27 @@ struct print_emitter {
 void print_emitter::item(zu_lex &lex, const zu_op &) {
   zu_op &o = writes[count];
   o = zu_op{};
-  if (lex.kind() == LK_STRING) {
-    // The characters between the quotes, up to a zero among them, as a
-    // string value of the literal writes itself.
-    unsigned chars;
-    std::uint32_t first = literal_chars(lex, chars);
-    const char *text = lex.text() + 1;
-    const void *zero = std::memchr(text, '\0', chars);
-    unsigned written =
-        zero != nullptr ? static_cast<unsigned>(static_cast<const char *>(zero) - text) : chars;
-    if (written > kPieceRoom) return b.fail();
-    o.code = OP_PRINT_TEXT;
-    o.v.to[0] = first;
-    o.v.to[1] = written;
-    // A literal that an operator goes on from is a string expression.
-    if (!ends_item(lex.next())) return b.fail();
-    o.at = offset_here(lex);
-    b.add_flag(0, kPrintsText);
-  } else if (zu_op operand; compile_text_operand(lex, b, operand)) {
+  zu_op operand;
+  unsigned written = 0;
+  if (compile_operand(lex, b, operand, &written)) {
     // A text operand that an operator goes on from is a string expression.
     if (b.failed() || !ends_item(lex.kind())) return b.fail();
-    o.code = OP_PRINT_STRING;
-    o.n = static_cast<unsigned char>(numbers);
     o.at = offset_here(lex);
-    numbers += unsigned{operand.n} >> kTextNumbersShift;
-    writes[++count] = operand;
     b.add_flag(0, kPrintsText);
-    texts = true;
+    if ((operand.n & kTextKind) == TEXT_LITERAL) {
+      // A literal is written from the text, its characters up to a zero.
+      if (written > kPieceRoom) return b.fail();
+      o.code = OP_PRINT_TEXT;
+      o.v.to[0] = operand.v.to[0];
+      o.v.to[1] = written;
+    } else {
+      o.code = OP_PRINT_STRING;
+      o.n = static_cast<unsigned char>(numbers);
+      numbers += unsigned{operand.n} >> kTextNumbersShift;
+      writes[++count] = operand;
+      texts = true;
+    }
   } else {
-    compile_expression(lex, b);
     if (b.failed() || numbers >= static_cast<unsigned>(zu_formbuilder::kStack)) return b.fail();
     o.code = OP_PRINT_NUMBER;
     o.n = static_cast<unsigned char>(numbers++);
