@@ -66,10 +66,10 @@ TEST(Code, StatementsMakeTheirFusedOperations) {
 
 // The strings a statement runs in one step: the operands of IF and the
 // items of PRINT (a literal, a string scalar or element, D2STR$ of a
-// number) and the pieces of S$ = S$ + piece + ..., read by the expression
-// grammar like any other expression. Every other spelling of a string,
-// however close (brackets, a sign, an operator after it, the target not
-// first), has no code and is read.
+// number), the pieces of S$ = S$ + piece + ... and the literal name of
+// OPEN and KILL, read by the expression grammar like any other expression.
+// Every other spelling of a string, however close (brackets, a sign, an
+// operator after it, the target not first), has no code and is read.
 TEST(Code, StringOperandsAndPiecesComeFromTheExpressionGrammar) {
   const char *strings = "A$ = \"ab\"\nB$ = \"x\"\nDIM C$(60)\n";
   const code_case cases[] = {
@@ -101,6 +101,8 @@ TEST(Code, StringOperandsAndPiecesComeFromTheExpressionGrammar) {
       {strings, "PRINT \"a\" \"b\";", "no code"},
       {strings, "PRINT A$ + \"b\";", "no code"},
       {strings, "PRINT (\"a\");", "no code"},
+      {strings, "KILL \"no-such-file.txt\" + \"\"", "no code"},
+      {strings, "KILL (\"no-such-file.txt\")", "no code"},
       {strings, "PRINT LEN%(D2STR$(K%)); -K%;",
        "PRINT_TO console\nINT_SCALAR K%\nTEXT\nLENGTH\nINT_SCALAR K%\nNEGATE\nPRINT_NUMBER "
        "0\nPRINT_NUMBER 1\nEND\n"},
