@@ -267,6 +267,21 @@ struct expression_emitter {
   void call_listed(zu_lex &lex, const zu_api &, const zu_op &, value &) {
     if (number_here()) compile_host_call(lex, b, depth);
   }
+  // A host call's argument list: its plain spelling alone, "(" and ")"
+  // with nothing or expressions separated by "," between them.
+  using argument_list = zu_host_arguments;
+  void comma(int position) {
+    if (position == 0) b.fail();
+  }
+  void no_comma() { b.fail(); }
+  void line_ends_list(const zu_lex &) { b.fail(); }
+  void argument(const zu_lex &lex, argument_list &list, const value &, zu_pos start, int position) {
+    if (b.failed() || position >= kMaxArguments) return b.fail();  // reading raises 41
+    list.add(b, offset_of(start), offset_of(lex.lexeme_start()));
+  }
+  static void arguments_end(const argument_list &) {}
+  static std::uint32_t offset_of(zu_pos p) { return static_cast<std::uint32_t>(std::streamoff(p)); }
+
   // An argument list the built-in's direct form does not take: no form.
   void call_rest(const zu_lex &, const zu_api &, const zu_op &, zu_pos, value *, value &) {
     b.fail();
@@ -301,6 +316,13 @@ void compile_append(zu_lex &lex, zu_formbuilder &b, const zu_op &append) {
   emitting::expression(lex, e, v);
   if (!v.is_text || e.pieces < 2) return b.fail();
   b.add(append, 0);
+}
+
+void compile_arguments(zu_lex &lex, zu_formbuilder &b, int depth, zu_pos start,
+                       zu_host_arguments &args) {
+  expression_emitter e{b};
+  e.depth = depth;  // the arguments nest inside the call's primary
+  emitting::arguments(lex, e, args, start, nullptr);
 }
 
 unsigned compile_index_list(zu_lex &lex, zu_formbuilder &b) {
