@@ -266,17 +266,14 @@ struct expression_reader {
 
   void call_listed(zu_lex &lex, zu_api &f, const zu_pos &name_at, zu_savewrapper &slot) {
     zu_par par;
-    argument_list list{par, f.wants_text};
-    zu_pos start = begin_arguments(par, lex, f.wants_text);
-    zu_expression_grammar<expression_reader>::arguments(lex, *this, list, start, nullptr);
+    collect_arguments(par, lex, f.wants_text);
     call(lex, f, name_at, par, slot);
   }
   void call_rest(zu_lex &lex, zu_api &f, const zu_pos &name_at, zu_pos start, zu_savewrapper *first,
                  zu_savewrapper &slot) {
     zu_par par;
     par.allocate(f.wants_text);
-    argument_list list{par, f.wants_text};
-    zu_expression_grammar<expression_reader>::arguments(lex, *this, list, start, first);
+    read_arguments(par, lex, f.wants_text, start, first);
     call(lex, f, name_at, par, slot);
   }
   // A call that fails is the function's fault: the place is its name.

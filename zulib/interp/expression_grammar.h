@@ -148,8 +148,9 @@ struct zu_expression_grammar {
   // Reading passes over a "," before the first argument and reads two
   // expressions with nothing between them as two arguments; a back end
   // that takes only the plain spelling refuses them (`comma`, `no_comma`).
-  static void arguments(zu_lex &lex, B &b, typename B::argument_list &list, zu_pos start,
-                        value *first) {
+  // Always inlined: reading a call's list costs no call more than it did.
+  [[gnu::always_inline]] static void arguments(zu_lex &lex, B &b, typename B::argument_list &list,
+                                               zu_pos start, value *first) {
     for (int position = 0; first != nullptr || lex.kind() != LK_RPAREN; ++position) {
       value read;
       value &v = first != nullptr ? *first : read;

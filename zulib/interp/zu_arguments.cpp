@@ -28,16 +28,11 @@ void append_source(std::string &out, zu_lex &lex, zu_pos from, zu_pos to) {
   sb->pubseekpos(here, std::ios_base::in);
 }
 
-zu_pos begin_arguments(zu_par &par, zu_lex &lex, bool texts) {
+void collect_arguments(zu_par &par, zu_lex &lex, bool texts) {
   par.allocate(texts);
   lex.next();
   zu_pos start = lex.tell();
   if (lex.kind() == LK_LPAREN) lex.next();
-  return start;
-}
-
-void collect_arguments(zu_par &par, zu_lex &lex, bool texts) {
-  zu_pos start = begin_arguments(par, lex, texts);
   read_arguments(par, lex, texts, start, nullptr);
 }
 

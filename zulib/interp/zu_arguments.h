@@ -16,10 +16,6 @@ class zu_lex;
 // Without `texts` (a built-in's call) every argument's text is left empty
 // and only what a built-in reads of the record is cleared beforehand.
 void collect_arguments(zu_par &par, zu_lex &lex, bool texts);
-// Its first part: the record allocated and the lexer moved to the first
-// argument (past the "(" where there is one); returns where that
-// argument's text begins.
-zu_pos begin_arguments(zu_par &par, zu_lex &lex, bool texts);
 
 // The list from its first argument on, into a record already allocated
 // (the lexer on that argument's first lexeme, `start` where its text
