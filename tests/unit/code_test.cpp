@@ -66,6 +66,52 @@ TEST(Code, StatementsMakeTheirFusedOperations) {
   for (const code_case &c : cases) EXPECT_EQ(code_of(c.setup, c.statement), c.code) << c.statement;
 }
 
+// The strings a statement runs in one step: the operands of IF and the
+// items of PRINT (a literal, a string scalar or element, D2STR$ of a
+// number), the pieces of S$ = S$ + piece + ... and the literal name of
+// OPEN and KILL, read by the expression grammar like any other expression.
+// Every other spelling of a string, however close (brackets, a sign, an
+// operator after it, the target not first), has no code and is read.
+TEST(Code, StringOperandsAndPiecesComeFromTheExpressionGrammar) {
+  const char *strings = "A$ = \"ab\"\nB$ = \"x\"\nDIM C$(60)\n";
+  const code_case cases[] = {
+      {strings, "A$ = A$ + \"ab\" + D2STR$(K%)",
+       "PIECE_LITERAL @86 2\nINT_SCALAR K%\nPIECE_TEXT\nAPPEND A$\nEND\n"},
+      {strings, "A$ = A$ + B$ + A$ + D2STR$(K% * 2 + Y%)",
+       "PIECE_SCALAR B$\nPIECE_SCALAR A$\nINT_PUSH_SK K% * 2\nINT_ARITH_S + Y%\nPIECE_TEXT\nAPPEND "
+       "A$\nEND\n"},
+      {strings, "A$ = A$ + D2STR$(LEN%(D2STR$(K%)))",
+       "INT_SCALAR K%\nTEXT\nLENGTH\nPIECE_TEXT\nAPPEND A$\nEND\n"},
+      {strings, "A$ = A$", "no code"},
+      {strings, "A$ = \"a\" + A$", "no code"},
+      {strings, "A$ = B$ + A$", "no code"},
+      {strings, "A$ = (A$) + \"a\"", "no code"},
+      {strings, "A$ = A$ + (\"a\")", "no code"},
+      {strings, "A$ = A$ + \"a\" + (D2STR$(1))", "no code"},
+      {strings, "A$ = A$ + C$(K%)", "no code"},
+      {strings, "IF A$ = \"ab\" THEN X% = 1", "?\nEND\n"},
+      {strings, "IF C$(K%) < A$ THEN X% = 1", "INT_SCALAR K%\n?\nEND\n"},
+      {strings, "IF D2STR$(K% + 1) <> B$ THEN X% = 1", "INT_PUSH_SK K% + 1\n?\nEND\n"},
+      {strings, "IF LEN%(D2STR$(K%)) = 1 THEN X% = 1",
+       "INT_SCALAR K%\nTEXT\nLENGTH\nINT_IF_K 1 2 @103 @110\nEND\n"},
+      {strings, "IF (A$) = \"ab\" THEN X% = 1", "no code"},
+      {strings, "IF A$ + \"b\" = \"ab\" THEN X% = 1", "no code"},
+      {strings, "IF A$ = B$ + \"b\" THEN X% = 1", "no code"},
+      {strings, "PRINT \"k\"; K%; A$; C$(K%); D2STR$(K% * 2),",
+       "PRINT_TO console\nINT_SCALAR K%\nINT_SCALAR K%\nINT_PUSH_SK K% * 2\n?\nPRINT_TEXT @82 "
+       "1\nPRINT_NUMBER 0\n?\n?\n?\nPRINT_TAB\nEND\n"},
+      {strings, "PRINT \"a\" \"b\";", "no code"},
+      {strings, "PRINT A$ + \"b\";", "no code"},
+      {strings, "PRINT (\"a\");", "no code"},
+      {strings, "KILL \"no-such-file.txt\" + \"\"", "no code"},
+      {strings, "KILL (\"no-such-file.txt\")", "no code"},
+      {strings, "PRINT LEN%(D2STR$(K%)); -K%;",
+       "PRINT_TO console\nINT_SCALAR K%\nTEXT\nLENGTH\nINT_SCALAR K%\nNEGATE\nPRINT_NUMBER "
+       "0\nPRINT_NUMBER 1\nEND\n"},
+  };
+  for (const code_case &c : cases) EXPECT_EQ(code_of(c.setup, c.statement), c.code) << c.statement;
+}
+
 // The statements on the program's state are one operation each; DATA is
 // passed over by its form's end alone, and the channels of CLOSE and OPEN
 // are numbers computed before the one operation that closes or opens.

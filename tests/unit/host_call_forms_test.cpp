@@ -295,4 +295,36 @@ TEST(HostCallForms, ACallInsideALargerExpressionIsRead) {
   }
 }
 
+// The argument list is read by the expression grammar both ways: its
+// plain spelling has code, giving the host the texts reading gives; the
+// spellings only reading takes (a leading ",", two arguments without one
+// between them, no brackets, a list the line ends) are read every time.
+TEST(HostCallForms, OnlyThePlainSpellingOfAnArgumentListHasCode) {
+  const struct {
+    const char *statement;
+    bool code;
+  } cases[] = {
+      {"SEE%(I%, 2.5)", true},
+      {"SEE%(  I% * 2 ,2.5 + I%  )", true},
+      {"Y% = SEE%((I%), -I%, 3)", true},
+      {"SEE%(, I%)", false},
+      {"SEE%(I% 2)", false},
+      {"SEE% I%, 2", false},
+      {"SEE%(I%, 2", false},
+  };
+  for (const auto &c : cases) {
+    std::string program = std::string("FOR I% = 1 TO 5\n") + c.statement + "\nNEXT I%\n";
+    Host host;
+    seen s;
+    zudll_setuserdata(host.h, &s);
+    zudll_setfun2(host.h, "SEE%", see, nullptr);
+    ASSERT_EQ(host.load(program + "900 REM the forms stay\n"), 0);
+    ASSERT_EQ(host.run(), 1) << c.statement;
+    EXPECT_EQ(s.log, transcript(program, true).substr(0, s.log.size())) << c.statement;
+    std::uint32_t at = static_cast<std::uint32_t>(program.find('\n') + 1);
+    const zu::zu_form *f = interp(host).forms.find(at);
+    EXPECT_EQ(f != nullptr && f->state == zu::zu_form::READY, c.code) << c.statement;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // evaluator.cpp - the reading back end of the expression grammar: values
-// computed while they are read, and the number literals' conversions.
+// computed while they are read (a call's arguments into its record), and
+// the number literals' conversions.
 #include "interp/evaluator.h"
 
 #include <cfloat>
@@ -242,6 +243,27 @@ struct expression_reader {
                           zu_savewrapper &slot) {
     return direct_call(f.direct, *first.get(), slot);
   }
+  // An argument list goes into the call's record: each value, and its
+  // text where the function wants it.
+  struct argument_list {
+    zu_par &par;
+    bool texts;
+  };
+  static void comma(int) {}
+  static void no_comma() {}
+  static void line_ends_list(zu_lex &lex) { lex.back_to_lexeme_start(); }
+  static void argument(zu_lex &lex, argument_list &list, zu_savewrapper &value, zu_pos start,
+                       int position) {
+    value.get()->append_argument(list.par, position);
+    if (list.texts) append_source(*list.par.argtext, lex, start, lex.lexeme_start());
+    list.par.argtext->push_back('\0');
+    if (position + 1 > kMaxArguments) raise(E_TOO_MANY_ARGS);
+  }
+  static void arguments_end(argument_list &list) {
+    list.par.argtext->push_back('\0');
+    list.par.parc->push_back('\0');
+  }
+
   void call_listed(zu_lex &lex, zu_api &f, const zu_pos &name_at, zu_savewrapper &slot) {
     zu_par par;
     collect_arguments(par, lex, f.wants_text);
@@ -283,6 +305,15 @@ zu_index_vector read_index_list(zu_lex &lex) {
   unsigned values[kMaxDimensions];
   unsigned count = read_index_list(lex, values);
   return zu_index_vector(values, count);
+}
+
+// Positions are those of the stream: an argument's text starts just after
+// the "(" or "," before it and ends where the lexeme that ended its
+// expression began, so the blanks stay as written.
+void read_arguments(zu_par &par, zu_lex &lex, bool texts, zu_pos start, zu_savewrapper *first) {
+  expression_reader r{interp_of(lex)};
+  expression_reader::argument_list list{par, texts};
+  reading::arguments(lex, r, list, start, first);
 }
 
 unsigned read_index_list(zu_lex &lex, unsigned (&values)[kMaxDimensions]) {

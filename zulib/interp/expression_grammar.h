@@ -31,6 +31,9 @@ namespace zu {
 //   binary, negate, number, string, scalar, element_of, element, index,
 //   call_direct, call_listed, call_rest, expression_end
 //                       the effect of each piece, as the comments below say
+//   argument_list, comma, no_comma, line_ends_list, argument, arguments_end
+//                       what a call's argument list gathers, and the effect
+//                       of each of its parts (see `arguments`)
 template <class B>
 struct zu_expression_grammar {
   using value = typename B::value;
@@ -135,6 +138,41 @@ struct zu_expression_grammar {
       if (lex.kind() != LK_COMMA) return b.refuse(E_DIM_COMMA), count;
       lex.next();
     }
+  }
+
+  // A call's argument list from its first argument on (the lexer on that
+  // argument's first lexeme, `start` where its text begins); or, with
+  // `first`, from after the first argument, already read into `first`.
+  // Each argument is an expression, after the "," before it; the list ends
+  // at ")" or with the line (whose end is read again by the caller).
+  // Reading passes over a "," before the first argument and reads two
+  // expressions with nothing between them as two arguments; a back end
+  // that takes only the plain spelling refuses them (`comma`, `no_comma`).
+  // Always inlined: reading a call's list costs no call more than it did.
+  [[gnu::always_inline]] static void arguments(zu_lex &lex, B &b, typename B::argument_list &list,
+                                               zu_pos start, value *first) {
+    for (int position = 0; first != nullptr || lex.kind() != LK_RPAREN; ++position) {
+      value read;
+      value &v = first != nullptr ? *first : read;
+      if (first == nullptr) {
+        if (lex.kind() == LK_COMMA) {
+          b.comma(position);
+          start = lex.tell();
+          lex.next();
+        } else if (lex.kind() == LK_EOL || lex.kind() == LK_EOT) {
+          b.line_ends_list(lex);
+          break;
+        } else if (position != 0) {
+          b.no_comma();
+        }
+        if (!b.ok()) return;
+        expression(lex, b, read);
+      }
+      first = nullptr;
+      b.argument(lex, list, v, start, position);
+      if (!b.ok()) return;
+    }
+    b.arguments_end(list);
   }
 
   // A call, the function's name current. A built-in with a direct form

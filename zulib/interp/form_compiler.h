@@ -45,6 +45,19 @@ using zu_compiler = void (*)(zu_lex &lex, zu_formbuilder &b);
 // one expression grammar (expression_grammar.h) driving its emitting back
 // end (expression_emitter.cpp).
 void compile_expression(zu_lex &lex, zu_formbuilder &b);
+// An operand of IF or an item of PRINT, at the current lexeme: true where
+// it is a text operand alone (a literal, a string scalar or element, a
+// built-in's text of a number), given in `operand` (an OP_TEXT_OPERAND,
+// not yet added) with its numbers added to `b`, and for a literal the count
+// of its characters up to a zero among them in `written`; false where it is
+// a number expression, compiled as compile_expression compiles it. Leaves
+// the lexer on the lexeme after it; `b` failed where either has no form.
+bool compile_operand(zu_lex &lex, zu_formbuilder &b, zu_op &operand, unsigned *written = nullptr);
+// S$ = S$ + piece + ...: the right side, the lexer on its first lexeme and
+// `append` the OP_APPEND to S$. Each piece (a literal, a string scalar, a
+// built-in's text of a number) is gathered, then appended to S$ in one
+// step instead of copying S$ for each "+"; any other right side fails `b`.
+void compile_append(zu_lex &lex, zu_formbuilder &b, const zu_op &append);
 // The index list after an array's name (the current lexeme), its values
 // pushed in order; the count, with the lexer left on ")".
 unsigned compile_index_list(zu_lex &lex, zu_formbuilder &b);

@@ -28,11 +28,9 @@ constexpr unsigned char kHostIntArg = 0x80;
 
 std::uint32_t offset_of(zu_pos p) { return static_cast<std::uint32_t>(std::streamoff(p)); }
 
-// The list after the function name, as collect_arguments reads it: "(",
-// then nothing or expressions separated by ",", then ")". Each argument's
-// text runs from just after the "(" or "," before it to where the lexeme
-// that ended its expression begins. Other spellings (no brackets, a list
-// ended by the line) are read.
+// The call after the function name: "(", its argument list as the
+// expression grammar reads it (compile_arguments), ")". Other spellings (no
+// brackets, a list ended by the line) are read.
 void compile_call(zu_lex &lex, zu_formbuilder &b, int depth, bool statement) {
   zu_api *f = lex.function();
   zu_op call = op_here(OP_HOST_CALL, lex);
@@ -41,42 +39,36 @@ void compile_call(zu_lex &lex, zu_formbuilder &b, int depth, bool statement) {
   if (f == nullptr || (!statement && f->gives == zu_api::RESULT_TEXT)) return b.fail();
   bool int_result = f->gives == zu_api::RESULT_INT;
   if (lex.next() != LK_LPAREN) return b.fail();
-  std::uint32_t start = offset_of(lex.tell());
-  zu_op args[kMaxArguments];
-  unsigned count = 0;
-  unsigned char ints = 0, floats = 0;
-  // The arguments' nesting counts from the call's own.
-  int outer = b.depth;
-  b.depth = 0;
-  if (lex.next() != LK_RPAREN) {
-    for (;;) {
-      if (count == kMaxArguments) return b.fail();  // reading raises 41
-      compile_expression(lex, b);
-      if (b.failed()) return;
-      zu_op &a = args[count++];
-      a.code = OP_HOST_ARG;
-      a.n = b.top_int() ? static_cast<unsigned char>(kHostIntArg | ints++) : floats++;
-      a.at = start;
-      std::uint32_t end = offset_of(lex.lexeme_start());
-      a.v.to[0] = start;
-      a.v.to[1] = end > start ? end - start : 0;
-      if (lex.kind() == LK_RPAREN) break;
-      if (lex.kind() != LK_COMMA) return b.fail();
-      start = offset_of(lex.tell());
-      lex.next();
-    }
-  }
-  if (depth + b.depth > kMaxExpressionDepth) return b.fail();
-  b.depth = std::max(outer, depth + b.depth);
+  zu_pos start = lex.tell();
+  lex.next();
+  zu_host_arguments args;
+  compile_arguments(lex, b, depth, start, args);
+  if (b.failed()) return;
+  const unsigned count = args.count;
   zu_op end = op_here(OP_HOST_END, lex, statement ? kHostStatement : 0);
   end.v.to[0] = offset_of(lex.tell());  // the stream while the callback runs
   end.v.to[1] = static_cast<std::uint32_t>(depth);
   call.n = static_cast<unsigned char>(count);
   b.add(call, (statement ? 0 : 1) - static_cast<int>(count));
-  for (unsigned i = 0; i < count; ++i) b.add(args[i], 0);
+  for (unsigned i = 0; i < count; ++i) b.add(args.ops[i], 0);
   b.add(end, 0);
   if (!statement) b.set_top_int(int_result);
 }
+
+}  // namespace
+
+// Each argument's text runs from just after the "(" or "," before it to
+// where the lexeme that ended its expression begins.
+void zu_host_arguments::add(const zu_formbuilder &b, std::uint32_t start, std::uint32_t end) {
+  zu_op &a = ops[count++];
+  a.code = OP_HOST_ARG;
+  a.n = b.top_int() ? static_cast<unsigned char>(kHostIntArg | ints++) : floats++;
+  a.at = start;
+  a.v.to[0] = start;
+  a.v.to[1] = end > start ? end - start : 0;
+}
+
+namespace {
 
 // The argument record of a call, made as reading makes it: every count,
 // position and value 0 (for a host function), then the positions by kind

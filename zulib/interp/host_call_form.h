@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "base/zu_limits.h"
 #include "interp/zu_form.h"
+#include "lex/zu_lex.h"
 #include "values/zu_par.h"
 
 namespace zu {
@@ -47,6 +49,25 @@ void compile_call_statement(zu_lex &lex, zu_formbuilder &b);
 // The form keeps it only where it is the whole right side of an assignment
 // or the statement (host_calls_fit).
 void compile_host_call(zu_lex &lex, zu_formbuilder &b, int depth, bool statement = false);
+
+// A host call's arguments as its form keeps them: an OP_HOST_ARG each, in
+// order, its place among the numbers of its kind and its text's.
+struct zu_host_arguments {
+  zu_op ops[kMaxArguments];
+  unsigned count = 0;
+  unsigned char ints = 0, floats = 0;
+  // The argument whose number is on top of `b`, written from offset
+  // `start` to `end`.
+  void add(const zu_formbuilder &b, std::uint32_t start, std::uint32_t end);
+};
+
+// The list after a call's "(" (the lexer on the lexeme after it, `start`
+// where the first argument's text begins), read by the expression grammar
+// with its emitting back end from nesting `depth`: "(" and ")" with
+// nothing or expressions separated by "," between them, and nothing else
+// (reading's laxer spellings fail `b`). Leaves the lexer on ")".
+void compile_arguments(zu_lex &lex, zu_formbuilder &b, int depth, zu_pos start,
+                       zu_host_arguments &args);
 
 // Whether the calls in a compiled form are where a form may make them: at
 // most one, and nothing after it but its assignment's store. What comes

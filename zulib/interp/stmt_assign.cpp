@@ -20,60 +20,6 @@ namespace zu {
 
 namespace {
 
-// One piece of a concatenation, the lexer on it: a literal, a string
-// scalar, or a built-in's text of a number (D2STR$(expression)). Leaves the
-// lexer on the lexeme after it.
-void compile_piece(zu_lex &lex, zu_formbuilder &b) {
-  switch (lex.kind()) {
-    case LK_STRING: {
-      // The characters between the quotes, found in the text itself.
-      zu_op o = op_here(OP_PIECE_LITERAL, lex);
-      unsigned count;
-      o.v.to[0] = literal_chars(lex, count);
-      o.v.to[1] = count;
-      b.add(o, 0);
-      break;
-    }
-    case LK_SCALAR: {
-      zu_var *v = lex.scalar()->value.get();
-      if (v == nullptr || v->tag != T_STR) return b.fail();
-      zu_op o = op_here(OP_PIECE_SCALAR, lex);
-      o.v.scalar = lex.scalar();
-      b.add(o, 0);
-      break;
-    }
-    case LK_FUNC: {
-      zu_op o = op_here(OP_PIECE_TEXT, lex);
-      o.v.direct = &lex.function()->direct;
-      if (o.v.direct->text_of_number == nullptr || lex.next() != LK_LPAREN) return b.fail();
-      int k = lex.next();
-      if (k == LK_RPAREN || k == LK_COMMA || k == LK_EOL || k == LK_EOT) return b.fail();
-      compile_expression(lex, b);
-      if (b.failed() || lex.kind() != LK_RPAREN) return b.fail();
-      b.add(o, -1);
-      break;
-    }
-    default: return b.fail();
-  }
-  lex.next();
-}
-
-// S$ = S$ + piece + ...: the right side, the lexer on its first lexeme.
-// The pieces are gathered, then appended to S$ in one step instead of
-// copying S$ for each +. Anything after the last piece that would go on
-// the expression (another operator) is left to reading.
-void compile_append(zu_lex &lex, zu_formbuilder &b, const zu_op &append) {
-  if (lex.kind() != LK_SCALAR || lex.scalar() != append.v.scalar || lex.next() != LK_PLUS)
-    return b.fail();
-  do {
-    lex.next();
-    compile_piece(lex, b);
-  } while (!b.failed() && lex.kind() == LK_PLUS);
-  int k = lex.kind();
-  if (k == LK_MINUS || k == LK_MUL || k == LK_DIV || k == LK_POW) return b.fail();
-  b.add(append, 0);
-}
-
 // The reading back end of an assignment: the target's place is taken
 // before the right side runs, since evaluating it may select another
 // element of the same array (A(I) = A(J) + 1 writes A(I)).

@@ -308,13 +308,12 @@ struct control_emitter {
   static zu_op if_here(const zu_lex &lex) { return op_here(OP_IF, lex); }
   void left(zu_lex &lex, operand &l) {
     l.first = b.count();
-    l.texts = compile_text_operand(lex, b, l.text);
-    if (!l.texts) compile_expression(lex, b);
+    l.texts = compile_operand(lex, b, l.text);
   }
   void right(zu_lex &lex, const operand &l, operand &r) {
     r.first = b.count();
     if (!l.texts) compile_expression(lex, b);
-    else if (!compile_text_operand(lex, b, r.text)) b.fail();  // 53 for reading
+    else if (!compile_operand(lex, b, r.text)) b.fail();  // 53 for reading
   }
   // On after THEN when it holds, else where passing over goes on.
   bool holds(const zu_lex &lex, zu_op &test, const operand &, const operand &, int code, int) {

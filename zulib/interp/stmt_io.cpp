@@ -60,6 +60,19 @@ bool file_name(zu_var &value, std::string &name) {
   return true;
 }
 
+// A file name with code: a literal alone, read by the expression grammar
+// as any operand (compile_operand), that the platform can take (not too
+// long, no zero among its characters). The literal's OP_TEXT_OPERAND, or
+// `b` failed.
+zu_op compile_file_name(zu_lex &lex, zu_formbuilder &b) {
+  zu_op name;
+  unsigned written = 0;
+  if (!compile_operand(lex, b, name, &written) || (name.n & kTextKind) != TEXT_LITERAL ||
+      name.v.to[1] > kMaxFileName || written != name.v.to[1])
+    b.fail();
+  return name;
+}
+
 // PRINT read: each item computed and written at once. The tab of "," and
 // the line end are written without the stream's test.
 struct print_reader {
@@ -138,35 +151,27 @@ struct print_emitter {
 void print_emitter::item(zu_lex &lex, const zu_op &) {
   zu_op &o = writes[count];
   o = zu_op{};
-  if (lex.kind() == LK_STRING) {
-    // The characters between the quotes, up to a zero among them, as a
-    // string value of the literal writes itself.
-    unsigned chars;
-    std::uint32_t first = literal_chars(lex, chars);
-    const char *text = lex.text() + 1;
-    const void *zero = std::memchr(text, '\0', chars);
-    unsigned written =
-        zero != nullptr ? static_cast<unsigned>(static_cast<const char *>(zero) - text) : chars;
-    if (written > kPieceRoom) return b.fail();
-    o.code = OP_PRINT_TEXT;
-    o.v.to[0] = first;
-    o.v.to[1] = written;
-    // A literal that an operator goes on from is a string expression.
-    if (!ends_item(lex.next())) return b.fail();
-    o.at = offset_here(lex);
-    b.add_flag(0, kPrintsText);
-  } else if (zu_op operand; compile_text_operand(lex, b, operand)) {
+  zu_op operand;
+  unsigned written = 0;
+  if (compile_operand(lex, b, operand, &written)) {
     // A text operand that an operator goes on from is a string expression.
     if (b.failed() || !ends_item(lex.kind())) return b.fail();
-    o.code = OP_PRINT_STRING;
-    o.n = static_cast<unsigned char>(numbers);
     o.at = offset_here(lex);
-    numbers += unsigned{operand.n} >> kTextNumbersShift;
-    writes[++count] = operand;
     b.add_flag(0, kPrintsText);
-    texts = true;
+    if ((operand.n & kTextKind) == TEXT_LITERAL) {
+      // A literal is written from the text, its characters up to a zero.
+      if (written > kPieceRoom) return b.fail();
+      o.code = OP_PRINT_TEXT;
+      o.v.to[0] = operand.v.to[0];
+      o.v.to[1] = written;
+    } else {
+      o.code = OP_PRINT_STRING;
+      o.n = static_cast<unsigned char>(numbers);
+      numbers += unsigned{operand.n} >> kTextNumbersShift;
+      writes[++count] = operand;
+      texts = true;
+    }
   } else {
-    compile_expression(lex, b);
     if (b.failed() || numbers >= static_cast<unsigned>(zu_formbuilder::kStack)) return b.fail();
     o.code = OP_PRINT_NUMBER;
     o.n = static_cast<unsigned char>(numbers++);
@@ -298,11 +303,11 @@ struct open_emitter {
   void refuse(int) { b.fail(); }
   void end(const zu_lex &lex) { b.next = offset_here(lex); }
   static void open_here(const zu_lex &, opening &) {}
+  // A name the platform cannot take (too long, holding a zero) is read.
   void file_name(zu_lex &lex, opening &o) {
-    o.first = literal_chars(lex, o.count);
-    // A name the platform cannot take (too long, holding a zero) is read.
-    if (o.count > kMaxFileName || std::memchr(lex.text() + 1, '\0', o.count) != nullptr) b.fail();
-    lex.next();
+    zu_op name = compile_file_name(lex, b);
+    o.first = name.v.to[0];
+    o.count = name.v.to[1];
   }
   void open_channel(zu_lex &lex, opening &o, bool reading) {
     compile_expression(lex, b);
@@ -457,17 +462,18 @@ struct kill_emitter {
   static void kill_here(const zu_lex &, killing &names) { names = 0; }
   void kill_file(zu_lex &lex, killing &names) {
     // A list of names is read: the access is checked at each.
-    if (++names > 1 || lex.kind() != LK_STRING) return b.fail();
-    unsigned count;
-    zu_op kill = op_here(OP_KILL, lex);
-    kill.v.i = static_cast<std::int32_t>(literal_chars(lex, count));
-    if (count > kMaxFileName || std::memchr(lex.text() + 1, '\0', count) != nullptr)
-      return b.fail();
-    int k = lex.next();
-    // A literal that an operator goes on from is a string expression.
+    if (++names > 1) return b.fail();
+    zu_op name = compile_file_name(lex, b);
+    if (b.failed()) return;
+    zu_op kill;
+    kill.code = OP_KILL;
+    kill.at = name.at;
+    kill.v.i = static_cast<std::int32_t>(name.v.to[0]);
+    int k = lex.kind();
+    // A literal followed by anything but the list's end is not a name alone.
     if (k != LK_COMMA && k != LK_EOL && k != LK_EOT && k != LK_KEYWORD) return b.fail();
     zu_op length = op_here(OP_NAME_LENGTH, lex);
-    length.v.i = static_cast<std::int32_t>(count);
+    length.v.i = static_cast<std::int32_t>(name.v.to[1]);
     b.add(kill, 0);
     b.add(length, 0);
   }

@@ -1,5 +1,5 @@
-// text_form.cpp - the forms' strings: text operands compiled and read as
-// reading copies them, IF's string comparisons, PRINT's strings, and IF's
+// text_form.cpp - the forms' strings: text operands read as reading copies
+// them, IF's string comparisons, PRINT's strings, and IF's
 // compare-and-jump of a scalar with a scalar or a number.
 #include "interp/text_form.h"
 
@@ -22,16 +22,6 @@ namespace {
 // What the string value reading makes of a text of `length` characters
 // takes from the account.
 std::uint64_t value_bytes(unsigned length) { return std::uint64_t{length} + 1 + kBlockBytes; }
-
-// The nesting a primary reaches at the depth the expressions compiled
-// inside it (an element's indices, a built-in's argument) reach from 0.
-template <class Inside>
-void one_level_down(zu_formbuilder &b, Inside inside) {
-  int outside = b.depth;
-  b.depth = 0;
-  inside();
-  b.depth = b.depth + 1 > outside ? b.depth + 1 : outside;
-}
 
 // Zero-terminated text cut as a program's copy of a string value cuts it:
 // at its first zero and at the longest copied string.
@@ -76,60 +66,6 @@ bool text_of(const zu_code &o, const zu_number *numbers, char *buffer, const zu_
 }
 
 }  // namespace
-
-bool compile_text_operand(zu_lex &lex, zu_formbuilder &b, zu_op &operand) {
-  operand = op_here(OP_TEXT_OPERAND, lex);
-  b.reached_depth(1);
-  switch (lex.kind()) {
-    case LK_STRING: {
-      unsigned chars;
-      operand.v.to[0] = literal_chars(lex, chars);
-      operand.v.to[1] = chars;
-      operand.n = TEXT_LITERAL;
-      break;
-    }
-    case LK_SCALAR: {
-      const zu_var *v = lex.scalar()->value.get();
-      if (v == nullptr || v->tag != T_STR) return false;
-      operand.n = TEXT_SCALAR;
-      operand.v.scalar = lex.scalar();
-      break;
-    }
-    case LK_ARRAY: {
-      zu_vararray *a = lex.array();
-      if (a->kind() != T_STR) return false;
-      unsigned count = 0;
-      one_level_down(b, [&] { count = compile_index_list(lex, b); });
-      operand.n = static_cast<unsigned char>(TEXT_ELEMENT | count << kTextNumbersShift);
-      operand.v.array = a;
-      break;
-    }
-    case LK_FUNC: {
-      // NAME(expression) of a number, as reading's direct call makes it.
-      const zu_direct_forms &d = lex.function()->direct;
-      if (d.text_of_number == nullptr || d.float_of_number != nullptr || d.int_of_number != nullptr)
-        return false;
-      operand.n = static_cast<unsigned char>(TEXT_NUMBER | 1u << kTextNumbersShift);
-      operand.v.direct = &d;
-      if (lex.next() != LK_LPAREN) {
-        b.fail();
-        return true;
-      }
-      int k = lex.next();
-      if (k == LK_RPAREN || k == LK_COMMA || k == LK_EOL || k == LK_EOT) {
-        b.fail();
-        return true;
-      }
-      int before = b.height();
-      one_level_down(b, [&] { compile_expression(lex, b); });
-      if (b.failed() || lex.kind() != LK_RPAREN || b.height() != before + 1) b.fail();
-      break;
-    }
-    default: return false;
-  }
-  if (!b.failed()) lex.next();
-  return true;
-}
 
 std::uint32_t run_if_text(const zu_code *o, const zu_number *top, zu_tarvo &t) {
   const zu_code &left = o[1], &right = o[2];

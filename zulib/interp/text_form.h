@@ -24,14 +24,6 @@ enum zu_text_operand : unsigned char {
 inline constexpr unsigned char kTextKind = 3;
 inline constexpr unsigned kTextNumbersShift = 2;
 
-// Compiles the string operand at the current lexeme into `operand` (an
-// OP_TEXT_OPERAND, not yet added), its numbers added to `b`: a literal, a
-// string scalar, a string element or a built-in's text of a number, and
-// the lexeme after it read. False, with the lexer and `b` untouched, where
-// the current lexeme begins no such operand; `b` failed where it begins
-// one that has no form.
-bool compile_text_operand(zu_lex &lex, zu_formbuilder &b, zu_op &operand);
-
 // The operations' bodies, one call in run_form each. `top` is one past the
 // number stack's top, `stack` its bottom.
 std::uint32_t run_if_text(const zu_code *o, const zu_number *top, zu_tarvo &t);
