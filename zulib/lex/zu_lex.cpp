@@ -364,7 +364,7 @@ int zu_lex::read_name(int first) {
 
 // found_ is null on entry.
 void zu_lex::classify_name() {
-  hash_ = name_hash(text_, length_);
+  hash_ = name_hash_of_buffer(text_, length_);  // the buffer has kLexemeBuffer bytes
   kind_ = classify_name_text(text_, length_, hash_, names_, keywords_, found_);
 }
 
