@@ -56,18 +56,41 @@ TEST(Lexer, KindsAndTexts) {
     const char *src;
     std::vector<lexeme> want;
   } cases[] = {
-      {"+-*/^=();,<>#@", {{0, "+"}, {1, "-"}, {2, "*"}, {3, "/"}, {4, "^"}, {5, "="}, {6, "("},
-                          {7, ")"}, {9, ";"}, {10, ","}, {13, "<"}, {14, ">"}, {15, "#"},
-                          {16, "@"}, {11, ""}}},
-      {"10 1.5 .5 5. 0x10 0X1F", {{17, "10"}, {19, "1.5"}, {19, ".5"}, {19, "5."},
-                                  {18, "0x10"}, {18, "0X1F"}, {11, ""}}},
+      {"+-*/^=();,<>#@",
+       {{0, "+"},
+        {1, "-"},
+        {2, "*"},
+        {3, "/"},
+        {4, "^"},
+        {5, "="},
+        {6, "("},
+        {7, ")"},
+        {9, ";"},
+        {10, ","},
+        {13, "<"},
+        {14, ">"},
+        {15, "#"},
+        {16, "@"},
+        {11, ""}}},
+      {"10 1.5 .5 5. 0x10 0X1F",
+       {{17, "10"}, {19, "1.5"}, {19, ".5"}, {19, "5."}, {18, "0x10"}, {18, "0X1F"}, {11, ""}}},
       {"12AB", {{17, "12"}, {24, "AB"}, {11, ""}}},
       {"1E5", {{17, "1"}, {24, "E5"}, {11, ""}}},
       {"A$ B% A$B x_1", {{24, "A$"}, {24, "B%"}, {24, "A$B"}, {24, "x_1"}, {11, ""}}},
       {"'say \"hi\"' \"it's\"", {{8, "'say \"hi\"'"}, {8, "\"it's\""}, {11, ""}}},
       {"\"a\nb\"", {{8, "\"a\nb\""}, {11, ""}}},
-      {"A\r\nB\n\nC\n\rD\rE", {{24, "A"}, {12, "\r"}, {24, "B"}, {12, "\n"}, {12, "\n"},
-                               {24, "C"}, {12, "\n"}, {24, "D"}, {12, "\r"}, {24, "E"}, {11, ""}}},
+      {"A\r\nB\n\nC\n\rD\rE",
+       {{24, "A"},
+        {12, "\r"},
+        {24, "B"},
+        {12, "\n"},
+        {12, "\n"},
+        {24, "C"},
+        {12, "\n"},
+        {24, "D"},
+        {12, "\r"},
+        {24, "E"},
+        {11, ""}}},
       {"A\tB\fC\vD", {{24, "A"}, {24, "B"}, {24, "C"}, {25, ""}, {24, "D"}, {11, ""}}},
       {"print", {{24, "print"}, {11, ""}}},
       {"", {{11, ""}}},
@@ -86,8 +109,8 @@ TEST(Lexer, Errors) {
     const char *src;
     int code;
   } cases[] = {
-      {"1.2.3", E_TWO_POINTS}, {"0x1x", E_HEX_FORMAT}, {"1x", E_HEX_FORMAT},
-      {"00x1", E_HEX_FORMAT},  {"0x.5", E_POINT_IN_HEX}, {"\"open", E_NO_QUOTE},
+      {"1.2.3", E_TWO_POINTS},  {"0x1x", E_HEX_FORMAT},   {"1x", E_HEX_FORMAT},
+      {"00x1", E_HEX_FORMAT},   {"0x.5", E_POINT_IN_HEX}, {"\"open", E_NO_QUOTE},
       {"REM it's", E_NO_QUOTE}, {"1.5x", E_HEX_FORMAT},
   };
   for (auto &c : cases) EXPECT_EQ(lex_error(c.src), c.code) << c.src;
@@ -163,6 +186,75 @@ TEST(Lexer, LengthLimit) {
   EXPECT_EQ(lex_error("\"" + std::string(kLexemeBuffer - 3, 's') + "\""), 0);
   EXPECT_EQ(lex_error("\"" + std::string(kLexemeBuffer - 2, 's') + "\""), E_TOO_LONG);
   EXPECT_EQ(lex_error(std::string(kLexemeBuffer, '7')), E_TOO_LONG);
+}
+
+// What the lexer shows after each lexeme or error: its kind or error code,
+// its text, where it began, where the stream stands and the stream's state.
+struct step {
+  int kind = 0;
+  int error = 0;
+  std::string text;
+  std::streamoff start = 0;
+  std::streamoff at = 0;
+  bool good = true;
+  bool operator==(const step &o) const {
+    return kind == o.kind && error == o.error && text == o.text && start == o.start && at == o.at &&
+           good == o.good;
+  }
+};
+
+std::ostream &operator<<(std::ostream &os, const step &s) {
+  return os << "{" << s.kind << " " << s.error << " \"" << s.text.substr(0, 20) << "\" " << s.start
+            << " " << s.at << " " << s.good << "}";
+}
+
+std::vector<step> steps(std::istream &in) {
+  zu_lex lex(&in, nullptr, nullptr);
+  std::vector<step> out;
+  for (int i = 0; i < 20; ++i) {
+    step s;
+    try {
+      s.kind = lex.next();
+    } catch (const zu_err &e) {
+      s.error = e.code();
+    }
+    // After an error the text is what the buffer holds: the characters
+    // stored before it, over the last lexeme's.
+    s.text.assign(lex.text(), lex.text_length() - 1);
+    s.start = std::streamoff(lex.lexeme_start());
+    s.at = std::streamoff(lex.tell());
+    s.good = in.good();
+    out.push_back(s);
+    if (s.kind == LK_EOT) break;
+    if (s.error != 0) lex.seek(zu_pos(s.start + 1));  // on past the error's first character
+  }
+  return out;
+}
+
+// A text held in memory is read in place, any other stream through its
+// buffer: both give the same lexemes, errors, places and stored characters.
+TEST(Lexer, InMemoryAndThroughAStreamReadAlike) {
+  const unsigned most = kLexemeBuffer - 1;
+  const std::string texts[] = {
+      "",
+      " \t\f ",
+      "A% = A% + 1\nB$=\"x y\" : C(1)\r\nD_1$\n\r10 GOTO 10\r\r",
+      "X1%$_a9 'single' \"\" ''",
+      "1 12.5 .5 . 0x1F 0XaB 0x 12e3 1.2.3 0x1x 12x 0x1.5 1.x 0xg 9",
+      "\"never closed",
+      "A \"open\nat the line end",
+      std::string("N\0M\x80\xff~!", 7),
+      std::string(most, 'N') + " " + std::string(most + 1, 'M') + " Z",
+      "\"" + std::string(most - 2, 's') + "\" \"" + std::string(most - 1, 's') + "\" 1",
+      "\"" + std::string(most + 5, 's'),
+      std::string(most, '7') + " " + std::string(most + 1, '8') + " " + std::string(most, '.'),
+      "0x" + std::string(most - 2, 'f') + " 0x" + std::string(most - 1, 'F') + " 7",
+  };
+  for (const std::string &src : texts) {
+    zu_memistream memory(src.data(), src.size());
+    std::istringstream stream(src);
+    EXPECT_EQ(steps(memory), steps(stream)) << src.substr(0, 60);
+  }
 }
 
 TEST(Lexer, EndOfTextRepeatsAndPositionStaysValid) {

@@ -74,6 +74,20 @@ TEST(Names, HashSpreadsFamiliesOfNames) {
   EXPECT_EQ(name_hash(nullptr, 0), name_hash("", 0));
 }
 
+// The lexer's hash of a name in its buffer (a short name in one load, past
+// the name's end) is the tables' hash, whatever follows the name there.
+TEST(Variables, HashOfABufferIsTheNameHash) {
+  for (char after : {'\0', 'Z', '\xff'}) {
+    std::string buffer(40, after);
+    for (unsigned n = 0; n <= 20; ++n) {
+      for (unsigned i = 0; i < n; ++i) buffer[i] = static_cast<char>("Q7%$_a\x80"[i % 7]);
+      buffer[n] = '\0';
+      EXPECT_EQ(name_hash_of_buffer(buffer.data(), n + 1), name_hash(buffer.data(), n + 1)) << n;
+    }
+  }
+  EXPECT_EQ(name_hash_of_buffer(nullptr, 0), name_hash(nullptr, 0));
+}
+
 // Only the last character decides the kind; an empty name has none.
 TEST(Variables, DefaultValueByLastCharacter) {
   struct {
@@ -81,7 +95,8 @@ TEST(Variables, DefaultValueByLastCharacter) {
     int type;
   } cases[] = {{"A%", T_INT}, {"A$", T_STR}, {"A", T_FLOAT}, {"A$B", T_FLOAT}, {"%", T_INT}};
   for (const auto &c : cases) {
-    std::unique_ptr<zu_var> v(make_default_value(c.name, static_cast<unsigned>(std::strlen(c.name)) + 1));
+    std::unique_ptr<zu_var> v(
+        make_default_value(c.name, static_cast<unsigned>(std::strlen(c.name)) + 1));
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->type_code(), c.type) << c.name;
   }
@@ -161,7 +176,10 @@ TEST(Arrays, RefusedShapes) {
   EXPECT_EQ(error_of([] { make_array("A", {65536, 65536}); }), 79);
   EXPECT_EQ(error_of([] { make_array("A", {4294967295u, 4294967295u}); }), 79);
   EXPECT_EQ(error_of([] { make_array("A", {kMaxArrayElements + 1}); }), 79);
-  EXPECT_EQ(error_of([] { make_array("A", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}); }), 0);
+  EXPECT_EQ(error_of([] {
+              make_array("A", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2});
+            }),
+            0);
 
   zu_index_vector dims(1);
   dims[0] = 0;

@@ -2,6 +2,7 @@
 // name_hash, the hash every name-keyed table finds its entries by.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -53,6 +54,13 @@ class zu_type_name {
 // every input bit over the low bits the tables index by. So names that
 // share a prefix or a suffix, or differ in one digit (V1% .. V99999%, the
 // labels 10 .. 999990), land apart. A null name hashes by its length alone.
+inline std::uint32_t name_hash_end(std::uint64_t h, std::uint64_t w) {
+  h = (h ^ w) * 0x94D049BB133111EBull;
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
 inline std::uint32_t name_hash(const char *c, unsigned length_with_zero) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull * (std::uint64_t{length_with_zero} + 1);
   unsigned n = c != nullptr && length_with_zero != 0 ? length_with_zero - 1 : 0;
@@ -65,11 +73,22 @@ inline std::uint32_t name_hash(const char *c, unsigned length_with_zero) {
   }
   std::uint64_t w = 0;
   for (unsigned i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-  h = (h ^ w) * 0x94D049BB133111EBull;
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  h ^= h >> 32;
-  return static_cast<std::uint32_t>(h);
+  return name_hash_end(h, w);
+}
+// The same hash of a name whose first 8 bytes may be read whatever its
+// length (the lexer's buffer): a short name, most names, is taken in one
+// load instead of byte by byte.
+inline std::uint32_t name_hash_of_buffer(const char *c, unsigned length_with_zero) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (c != nullptr && length_with_zero != 0 && length_with_zero <= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, c, 8);
+      unsigned n = length_with_zero - 1;
+      w &= n == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * n);
+      return name_hash_end(0x9E3779B97F4A7C15ull * (std::uint64_t{length_with_zero} + 1), w);
+    }
+  }
+  return name_hash(c, length_with_zero);
 }
 
 }  // namespace zu

@@ -8,14 +8,7 @@ namespace zu {
 
 namespace {
 
-// Where each operation's operand goes: the index of its pool entry, or -1
-// for an operand kept in the operation. Equal operands (a scalar named
-// twice, X% = X% + 1) share an entry.
-struct plan {
-  int entry[zu_formbuilder::kMaxOps + 1];
-  unsigned pooled = 0;
-  bool lines = false;
-};
+using plan = zu_encoding;
 
 void make_plan(const zu_formbuilder &b, plan &p) {
   const zu_op *ops = b.ops();
@@ -42,19 +35,16 @@ std::size_t bytes_of(std::size_t count, const plan &p) {
 
 }  // namespace
 
-std::size_t encoded_bytes(const zu_formbuilder &b) {
+std::size_t plan_encoding(const zu_formbuilder &b, zu_encoding &p) {
   if (b.failed()) return sizeof(zu_form);
-  plan p;
   make_plan(b, p);
   return bytes_of(b.count(), p);
 }
 
-void encode(const zu_formbuilder &b, zu_form &f) {
+void encode(const zu_formbuilder &b, const zu_encoding &p, zu_form &f) {
   f.count = 0;
   f.lines = false;
   if (b.failed()) return;
-  plan p;
-  make_plan(b, p);
   const unsigned count = b.count();
   const zu_op *ops = b.ops();
   zu_code *code = f.ops();

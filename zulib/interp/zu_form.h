@@ -327,13 +327,6 @@ static_assert(sizeof(zu_form) <= 48,
               "a form's header is at most 48 bytes (less with 32-bit pointers)");
 static_assert(sizeof(zu_form) % alignof(zu_code) == 0, "operations follow the header");
 
-// The bytes a form takes in the store for the operations of `b` (none
-// where it failed), and the form's operations, line table and pool
-// written from them into `f`, whose header is made.
-class zu_formbuilder;
-std::size_t encoded_bytes(const zu_formbuilder &b);
-void encode(const zu_formbuilder &b, zu_form &f);
-
 // OP_PRINT_TO's flag: the PRINT writes a literal, which reading makes a
 // string value of: under a memory limit, reading does it.
 inline constexpr unsigned char kPrintsText = 2;
@@ -470,5 +463,21 @@ class zu_formbuilder {
   int height_ = 0;
   bool failed_ = false;
 };
+
+// Where each operation's operand goes: the index of its pool entry, or -1
+// for an operand kept in the operation; equal operands (a scalar named
+// twice, X% = X% + 1) share an entry. Made once per form, for its size and
+// for its writing.
+struct zu_encoding {
+  int entry[zu_formbuilder::kMaxOps + 1];
+  unsigned pooled = 0;
+  bool lines = false;
+};
+// The encoding of the operations of `b`, and the bytes the form takes in
+// the store with it (the header alone where `b` failed).
+std::size_t plan_encoding(const zu_formbuilder &b, zu_encoding &p);
+// The form's operations, line table and pool written into `f`, whose
+// header is made, as `p` (plan_encoding's of `b`) says.
+void encode(const zu_formbuilder &b, const zu_encoding &p, zu_form &f);
 
 }  // namespace zu

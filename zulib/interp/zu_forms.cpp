@@ -173,7 +173,8 @@ std::uint32_t zu_forms::place(std::size_t bytes, std::uint64_t room) {
 
 zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind_t kind,
                         zu_operator *keyword, std::uint64_t stamp, std::uint64_t limit) {
-  std::size_t bytes = encoded_bytes(b);
+  zu_encoding plan;
+  std::size_t bytes = plan_encoding(b, plan);
   std::uint64_t room = allowance(limit);
   zu_form *old = find(at);
   unsigned char wasted = old != nullptr ? old->wasted : 0;
@@ -210,7 +211,7 @@ zu_form *zu_forms::keep(std::uint32_t at, const zu_formbuilder &b, zu_form::kind
   f->set_state(!b.failed() ? zu_form::READY : zu_form::NONE, stamp);
   f->depth = static_cast<unsigned char>(b.depth);
   f->wasted = wasted;
-  encode(b, *f);
+  encode(b, plan, *f);
   if (h == 0) {  // laid over the old code, in the old form's slot
     next_epoch();
     return f;

@@ -26,14 +26,4 @@ void zu_keywords::add_keyword(const char *name, unsigned length_with_zero, zu_ha
   *link = static_cast<signed char>(i);
 }
 
-zu_operator *zu_keywords::find_operator(const char *text, unsigned length_with_zero) {
-  if (text == nullptr || length_with_zero >= kKeywordIndexLength) return nullptr;
-  unsigned char first = static_cast<unsigned char>(text[0]);
-  if (first >= 128) return nullptr;
-  for (int i = keyword_first_[first][length_with_zero]; i >= 0; i = keyword_next_[i]) {
-    if (same_bytes(operators[i].name, text, length_with_zero)) return &operators[i];
-  }
-  return nullptr;
-}
-
 }  // namespace zu

@@ -2,6 +2,8 @@
 // records with their handlers and break flags, and the indexed search.
 #pragma once
 
+#include "base/zu_type_name.h"
+
 namespace zu {
 
 class zu_lex;
@@ -33,7 +35,16 @@ class zu_keywords {
   void add_keyword(const char *name, unsigned length_with_zero, zu_handler handler);
 
   // The keyword record of an exact text (with its zero), or null.
-  zu_operator *find_operator(const char *text, unsigned length_with_zero);
+  // Inline: the lexer asks it for every name.
+  zu_operator *find_operator(const char *text, unsigned length_with_zero) {
+    if (text == nullptr || length_with_zero >= kKeywordIndexLength) return nullptr;
+    unsigned char first = static_cast<unsigned char>(text[0]);
+    if (first >= 128) return nullptr;
+    for (int i = keyword_first_[first][length_with_zero]; i >= 0; i = keyword_next_[i]) {
+      if (same_bytes(operators[i].name, text, length_with_zero)) return &operators[i];
+    }
+    return nullptr;
+  }
 
   zu_operator operators[kOperatorSlots];
 

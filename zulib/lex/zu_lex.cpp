@@ -18,14 +18,28 @@ constexpr int kEof = traits::eof();
 // Text of the end of text and of an unknown character: no word equals it.
 constexpr char kNoText[] = "";
 
-inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
-inline bool is_alpha(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool is_alpha(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool is_hex_letter(int c) { return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 inline bool is_line_end(int c) { return c == '\n' || c == '\r'; }
 inline bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\f'; }
-inline bool is_name_char(int c) {
-  return is_alpha(c) || is_digit(c) || c == '_' || c == '$' || c == '%';
-}
+// The characters of a name after its first, and its first (a letter), by
+// a table: the lexer's most frequent question.
+struct name_chars {
+  bool inner[256] = {};
+  bool first[256] = {};
+  constexpr name_chars() {
+    for (int c = 0; c < 256; ++c) {
+      first[c] = is_alpha(c);
+      inner[c] = is_alpha(c) || is_digit(c) || c == '_' || c == '$' || c == '%';
+    }
+  }
+};
+constexpr name_chars kNameChars;
+inline bool is_name_char(int c) { return c >= 0 && c < 256 && kNameChars.inner[c]; }
+inline bool is_name_start(int c) { return kNameChars.first[c]; }
+inline int byte_at(const char *p) { return static_cast<unsigned char>(*p); }
+constexpr int kNoLexeme = -1;
 
 int single_char_kind(int c) {
   switch (c) {
@@ -118,6 +132,110 @@ int zu_lex::end_of_text(std::ios_base::iostate state) {
   return kind_;
 }
 
+// The same lexeme, with the same errors at the same places and the same
+// characters stored before them, read in place from a text in memory:
+// through local pointers, with no call per character.
+inline int zu_lex::read_in_memory() {
+  const char *p = memory_->cursor();
+  const char *const end = memory_->end();
+  if (!stream_->good()) {
+    end_of_text(std::ios_base::eofbit);
+    return kNoLexeme;
+  }
+  while (p != end && is_blank(byte_at(p))) ++p;
+  if (p == end) {
+    memory_->set_cursor(p);
+    end_of_text(std::ios_base::eofbit);
+    return kNoLexeme;
+  }
+  const char *const start = p;
+  const int c = byte_at(p++);
+  char *out = buffer_.data();
+  constexpr unsigned kMost = kLexemeBuffer - 1;  // characters a lexeme may have
+  if (is_name_start(c)) {
+    unsigned n = 1;
+    out[0] = static_cast<char>(c);
+    for (; p != end && is_name_char(byte_at(p)); ++p) {
+      if (n >= kMost) {
+        fill_ = n;
+        too_long();
+      }
+      out[n++] = *p;
+    }
+    fill_ = n;
+    memory_->set_cursor(p);
+    return LK_NEWNAME;
+  }
+  if (is_line_end(c)) {
+    int partner = c == '\n' ? '\r' : '\n';
+    if (p != end && byte_at(p) == partner) ++p;
+    out[fill_++] = static_cast<char>(c);
+    memory_->set_cursor(p);
+    return LK_EOL;
+  }
+  int k = single_char_kind(c);
+  if (k >= 0) {
+    out[fill_++] = static_cast<char>(c);
+    memory_->set_cursor(p);
+    return k;
+  }
+  if (c == '"' || c == '\'') {
+    const void *quote = std::memchr(p, c, static_cast<std::size_t>(end - p));
+    const char *stop = quote != nullptr ? static_cast<const char *>(quote) + 1 : end;
+    std::size_t n = static_cast<std::size_t>(stop - start);
+    if (n > kMost) {
+      std::memcpy(out, start, kMost);
+      fill_ = kMost;
+      too_long();
+    }
+    std::memcpy(out, start, n);
+    fill_ = static_cast<unsigned>(n);
+    memory_->set_cursor(stop);
+    if (quote == nullptr) {
+      back_to_lexeme_start();
+      raise(E_NO_QUOTE);
+    }
+    return LK_STRING;
+  }
+  if (is_digit(c) || c == '.') {
+    bool point = c == '.';
+    bool hex = false;
+    unsigned n = 1;
+    out[0] = static_cast<char>(c);
+    for (; p != end; ++p) {
+      int d = byte_at(p);
+      if (d == '.') {
+        if (point) number_error(E_TWO_POINTS, n, p);
+        point = true;
+      } else if (d == 'x' || d == 'X') {
+        if (hex || !(n == 1 && out[0] == '0')) number_error(E_HEX_FORMAT, n, p);
+        hex = true;
+      }
+      if (point && hex) number_error(E_POINT_IN_HEX, n, p);
+      if (!(is_digit(d) || d == '.' || d == 'x' || d == 'X' || (hex && is_hex_letter(d)))) break;
+      if (n >= kMost) {
+        fill_ = n;
+        too_long();
+      }
+      out[n++] = static_cast<char>(d);
+    }
+    fill_ = n;
+    memory_->set_cursor(p);
+    return point ? LK_FLOAT : hex ? LK_HEX : LK_DEC;
+  }
+  memory_->set_cursor(p);
+  other_character();
+  return kNoLexeme;
+}
+
+// An error in a number leaves the stream on the character that raised it,
+// unread, with the `n` characters before it stored.
+void zu_lex::number_error(int code, unsigned n, const char *at) {
+  fill_ = n;
+  memory_->set_cursor(at);
+  raise(code);
+}
+
 // Reads the lexeme from the text.
 template <bool kKeywordsOnly>
 int zu_lex::read_next() {
@@ -128,36 +246,8 @@ int zu_lex::read_next() {
   found_ = nullptr;
   fill_ = 0;
   lexeme_start_ = tell();
-  std::streambuf *sb = stream_->rdbuf();
-  int c = kEof;
-  if (stream_->good() && sb != nullptr) {
-    do {
-      c = sb->sbumpc();
-    } while (is_blank(c));
-  }
-  // A failed stream reads as an empty text, again and again.
-  if (c == kEof) return end_of_text(std::ios_base::eofbit);
-
-  int k;
-  if (is_line_end(c)) {
-    int partner = c == '\n' ? '\r' : '\n';
-    if (sb->sgetc() == partner) sb->sbumpc();
-    buffer_[fill_++] = static_cast<char>(c);
-    k = LK_EOL;
-  } else if ((k = single_char_kind(c)) >= 0) {
-    buffer_[fill_++] = static_cast<char>(c);
-  } else if (c == '"' || c == '\'') {
-    k = read_string(c);
-  } else if (is_digit(c) || c == '.') {
-    k = read_number(c);
-  } else if (is_alpha(c)) {
-    k = read_name(c);
-  } else {
-    kind_ = LK_OTHER;
-    text_ = kNoText;
-    length_ = 1;
-    return kind_;
-  }
+  int k = memory_ != nullptr ? read_in_memory() : read_from_stream();
+  if (k < 0) return kind_;  // the end of text, or a character that begins no lexeme
   buffer_[fill_] = '\0';
   text_ = buffer_.data();
   length_ = fill_ + 1;
@@ -175,6 +265,45 @@ int zu_lex::read_next() {
     }
   }
   return kind_;
+}
+
+// The lexeme's characters one by one through the stream buffer: its kind,
+// or kNoLexeme where the current lexeme is made already.
+int zu_lex::read_from_stream() {
+  std::streambuf *sb = stream_->rdbuf();
+  int c = kEof;
+  if (stream_->good() && sb != nullptr) {
+    do {
+      c = sb->sbumpc();
+    } while (is_blank(c));
+  }
+  // A failed stream reads as an empty text, again and again.
+  if (c == kEof) {
+    end_of_text(std::ios_base::eofbit);
+    return kNoLexeme;
+  }
+  if (is_line_end(c)) {
+    int partner = c == '\n' ? '\r' : '\n';
+    if (sb->sgetc() == partner) sb->sbumpc();
+    buffer_[fill_++] = static_cast<char>(c);
+    return LK_EOL;
+  }
+  int k = single_char_kind(c);
+  if (k >= 0) {
+    buffer_[fill_++] = static_cast<char>(c);
+    return k;
+  }
+  if (c == '"' || c == '\'') return read_string(c);
+  if (is_digit(c) || c == '.') return read_number(c);
+  if (is_alpha(c)) return read_name(c);
+  other_character();
+  return kNoLexeme;
+}
+
+void zu_lex::other_character() {
+  kind_ = LK_OTHER;
+  text_ = kNoText;
+  length_ = 1;
 }
 
 template int zu_lex::read_next<false>();
@@ -235,7 +364,7 @@ int zu_lex::read_name(int first) {
 
 // found_ is null on entry.
 void zu_lex::classify_name() {
-  hash_ = name_hash(text_, length_);
+  hash_ = name_hash_of_buffer(text_, length_);  // the buffer has kLexemeBuffer bytes
   kind_ = classify_name_text(text_, length_, hash_, names_, keywords_, found_);
 }
 

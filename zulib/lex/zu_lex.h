@@ -182,6 +182,12 @@ class zu_lex {
   int read_guarded();
   // The current lexeme becomes the end of text; the stream gets `state`.
   int end_of_text(std::ios_base::iostate state);
+  int read_from_stream();
+  // Inlined into read_next: it is the lexer's path for every program held
+  // in memory.
+  [[gnu::always_inline]] int read_in_memory();
+  [[noreturn]] void number_error(int code, unsigned n, const char *at);
+  void other_character();
   int read_number(int first);
   int read_name(int first);
   int read_string(int quote);

@@ -26,6 +26,11 @@ class zu_membuf : public std::streambuf {
   const char *text() const { return eback(); }
   std::size_t size() const { return static_cast<std::size_t>(egptr() - eback()); }
   void set_offset(std::size_t at) { setg(eback(), eback() + at, egptr()); }
+  // The next character to read and the end of the text, for a reader that
+  // takes its characters in place (the lexer), and where it stopped.
+  const char *cursor() const { return gptr(); }
+  const char *end() const { return egptr(); }
+  void set_cursor(const char *at) { setg(eback(), const_cast<char *>(at), egptr()); }
 
  protected:
   pos_type seekoff(off_type off, std::ios_base::seekdir dir,
